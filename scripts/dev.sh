@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# One entry point for people and CI: installs what the build needs on Debian 12,
+# configures, builds, and then starts the program or runs every test.
+#   scripts/dev.sh run    set up, build, start the program
+#   scripts/dev.sh test   set up, build, run every test through CTest
+#   scripts/dev.sh bench  set up, build, run the benchmarks
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUILMO_BUILD_DIR:-$here/build}"
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
+    libzip-dev zip
+    libgtest-dev libbenchmark-dev
+    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
+)
+
+install_missing_packages() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QUILMO_BUILD_TYPE:-Release}" >/dev/null
+    cmake --build "$build" --parallel "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_missing_packages
+    configure_and_build
+    shift
+    if [ -x "$build/bin/quilmo" ]; then
+        exec "$build/bin/quilmo" "$@"
+    fi
+    printf 'Šťastný nový rok, Žluťoučký kůň\n' | "$build/bin/quilmo-convert"
+    ;;
+test)
+    install_missing_packages
+    configure_and_build
+    cd "$build"
+    ctest --output-on-failure --timeout 600 -j "$(nproc)"
+    ;;
+bench)
+    install_missing_packages
+    configure_and_build
+    shift
+    "$here/bench/run_benchmarks.sh" "$build" "$@"
+    ;;
+*)
+    echo "usage: scripts/dev.sh run|test|bench" >&2
+    exit 2
+    ;;
+esac

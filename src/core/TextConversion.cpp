@@ -1,0 +1,231 @@
+#include "TextConversion.h"
+
+#include "Cp1250.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quilmo {
+
+void Replace_char(std::string& text, unsigned char find, unsigned char replaceWith)
+{
+    const std::size_t length = text.size();
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) == find)
+            text[i] = static_cast<char>(replaceWith);
+    }
+}
+
+ByteMap composeByteMap(const PairTable& table)
+{
+    // Each pair sends every byte that currently ends as Find on to ReplaceWith:
+    // exactly what its pass would do to the text the earlier pairs produced.
+    ByteMap map;
+    for (unsigned b = 0; b < 256; ++b)
+        map[b] = static_cast<unsigned char>(b);
+    for (const TCharPair& pair : table.pairs()) {
+        if (pair.Find == pair.ReplaceWith)
+            continue;
+        for (unsigned char& result : map) {
+            if (result == pair.Find)
+                result = pair.ReplaceWith;
+        }
+    }
+    return map;
+}
+
+void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = map[data[i]];
+}
+
+void applyPairs(std::string& text, const PairTable& table)
+{
+    applyByteMap(reinterpret_cast<unsigned char*>(text.data()), text.size(), composeByteMap(table));
+}
+
+CharacterMap::CharacterMap(const ByteMap& bytes)
+{
+    for (unsigned c = 0; c < 128; ++c)
+        m_ascii[c] = static_cast<char16_t>(c);
+    for (unsigned b = 0; b < 256; ++b) {
+        if (bytes[b] == b)
+            continue;
+        const char16_t from = cp1250ToUnicode(static_cast<unsigned char>(b));
+        const char16_t to = cp1250ToUnicode(bytes[b]);
+        m_identity = false;
+        if (from < 0x80) {
+            m_ascii[from] = to;
+            m_asciiIdentity = false;
+            continue;
+        }
+        unsigned char& page = m_pageIndex[from >> 8];
+        if (page == 0) {
+            m_pages.emplace_back();
+            for (unsigned c = 0; c < 256; ++c)
+                m_pages.back()[c] = static_cast<char16_t>((from & 0xFF00) | c);
+            page = static_cast<unsigned char>(m_pages.size());
+        }
+        m_pages[page - 1][from & 0xFF] = to;
+    }
+}
+
+void CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
+{
+    if (m_identity)
+        return;
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = map(data[i]);
+}
+
+namespace {
+
+unsigned char* putUtf8(unsigned char* out, char16_t c)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Bytes up to the next non-ASCII byte, copied 16 (or 8) at a time. The output
+// has room for 16 bytes beyond what any input writes, so a whole block may be
+// stored and only the ASCII part of it kept.
+std::size_t copyAsciiRun(const unsigned char* in, std::size_t size, unsigned char* out)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= size) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), block);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        i += 16;
+    }
+#else
+    while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        std::memcpy(out + i, &word, 8);
+        const std::uint64_t high = word & 0x8080808080808080ULL;
+        if (high != 0)
+            return i + static_cast<std::size_t>(__builtin_ctzll(high) / 8);
+        i += 8;
+    }
+#endif
+    while (i < size && in[i] < 0x80) {
+        out[i] = in[i];
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size, bool atEnd,
+                                      unsigned char* out, std::size_t& outSize) const
+{
+    unsigned char* const outStart = out;
+    std::size_t i = 0;
+    while (i < size) {
+        if (m_asciiIdentity) {
+            const std::size_t run = copyAsciiRun(in + i, size - i, out);
+            i += run;
+            out += run;
+            if (i >= size)
+                break;
+        }
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            out = putUtf8(out, m_ascii[lead]);
+            ++i;
+            continue;
+        }
+        // Code page 1250 holds characters up to U+2122 only, so only two- and
+        // three-byte sequences can be mapped; every other byte is copied.
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        if (length == 0) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
+        if (i + length > size && !atEnd)
+            break;
+        char16_t character = 0;
+        bool valid = false;
+        if (length == 2 && i + 1 < size && isContinuation(in[i + 1])) {
+            character = static_cast<char16_t>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            valid = true;
+        } else if (length == 3 && i + 2 < size && isContinuation(in[i + 1]) && isContinuation(in[i + 2])) {
+            character = static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+            // Rejects overlong forms and surrogates.
+            valid = character >= 0x800 && (character < 0xD800 || character > 0xDFFF);
+        }
+        if (!valid) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
+        const char16_t mapped = map(character);
+        if (mapped == character) {
+            std::memcpy(out, in + i, length);
+            out += length;
+        } else {
+            out = putUtf8(out, mapped);
+        }
+        i += length;
+    }
+    outSize = static_cast<std::size_t>(out - outStart);
+    return i;
+}
+
+std::string CharacterMap::convertUtf8(std::string_view text) const
+{
+    std::string result(maxUtf8Output(text.size()), '\0');
+    std::size_t written = 0;
+    convertUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true,
+                reinterpret_cast<unsigned char*>(result.data()), written);
+    result.resize(written);
+    return result;
+}
+
+std::size_t displayLength(std::u16string_view text)
+{
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            length += 2;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == 0x2029) {
+            length += 2;
+        } else if (c >= 0xDC00 && c <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF) {
+            // the second half of a surrogate pair: counted with the first
+        } else {
+            ++length;
+        }
+    }
+    return length;
+}
+
+} // namespace quilmo
