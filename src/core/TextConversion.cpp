@@ -49,6 +49,25 @@ void applyPairs(std::string& text, const PairTable& table)
     applyByteMap(reinterpret_cast<unsigned char*>(text.data()), text.size(), composeByteMap(table));
 }
 
+namespace {
+
+unsigned char* putUtf8(unsigned char* out, char16_t c)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
 CharacterMap::CharacterMap(const ByteMap& bytes)
 {
     for (unsigned c = 0; c < 128; ++c)
@@ -73,6 +92,13 @@ CharacterMap::CharacterMap(const ByteMap& bytes)
         }
         m_pages[page - 1][from & 0xFF] = to;
     }
+    for (unsigned c = 0x80; c < 0x800; ++c) {
+        unsigned char bytes[4] = {};
+        const std::size_t length = static_cast<std::size_t>(putUtf8(bytes, map(static_cast<char16_t>(c))) - bytes);
+        std::uint32_t entry = 0;
+        std::memcpy(&entry, bytes, 4);
+        m_twoByte[c] = (entry & 0xFFFFFF) | static_cast<std::uint32_t>(length << 24);
+    }
 }
 
 void CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
@@ -85,20 +111,24 @@ void CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
 
 namespace {
 
-unsigned char* putUtf8(unsigned char* out, char16_t c)
+#if defined(__SSE2__)
+// One bit per byte of the 64 at `in`: set for the non-ASCII bytes.
+std::uint64_t highBits64(const unsigned char* in)
 {
-    if (c < 0x80) {
-        *out++ = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-        *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    }
-    return out;
+    const auto bits = [in](int offset) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + offset));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(block)));
+    };
+    return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
 }
+
+void copy64(unsigned char* out, const unsigned char* in)
+{
+    for (int offset = 0; offset < 64; offset += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + offset),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + offset)));
+}
+#endif
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -143,6 +173,48 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
     unsigned char* const outStart = out;
     std::size_t i = 0;
     while (i < size) {
+#if defined(__SSE2__)
+        // The common case, 64 bytes at a time: find the non-ASCII bytes of the
+        // chunk first, then copy the ASCII runs between them with fixed 64-byte
+        // copies and convert each two-byte sequence through the table. Anything
+        // else leaves for the general step below. i + 128 <= size keeps every
+        // read in the input; the output, never more than 1.5 times the input
+        // consumed while ASCII is unmapped, has room for the fixed copies.
+        while (m_asciiIdentity && i + 128 <= size) {
+            std::uint64_t high = highBits64(in + i);
+            std::size_t done = 0; // of the chunk
+            bool leave = false;
+            while (high != 0) {
+                const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(high));
+                copy64(out, in + i + done);
+                out += at - done;
+                const unsigned lead = in[i + at];
+                const unsigned next = in[i + at + 1];
+                if (lead - 0xC2u > 0xDFu - 0xC2u || (next & 0xC0u) != 0x80u) {
+                    done = at;
+                    leave = true;
+                    break;
+                }
+                const std::uint32_t entry = m_twoByte[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
+                std::memcpy(out, &entry, 4);
+                out += entry >> 24;
+                done = at + 2;
+                high &= ~(std::uint64_t{3} << at);
+            }
+            if (leave) {
+                i += done;
+                break;
+            }
+            if (done < 64) {
+                copy64(out, in + i + done);
+                out += 64 - done;
+                done = 64;
+            }
+            i += done;
+        }
+#endif
+        if (i >= size)
+            break;
         if (m_asciiIdentity) {
             const std::size_t run = copyAsciiRun(in + i, size - i, out);
             i += run;

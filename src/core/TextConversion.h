@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,9 @@ private:
     std::array<char16_t, 128> m_ascii{};
     std::array<unsigned char, 256> m_pageIndex{};
     std::vector<std::array<char16_t, 256>> m_pages;
+    // For each two-byte sequence's character (U+0080 to U+07FF): the UTF-8 of
+    // what it maps to, in the low three bytes, and that length in the top byte.
+    std::array<std::uint32_t, 0x800> m_twoByte{};
     bool m_identity = true;
     bool m_asciiIdentity = true;
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kBlockSize = 1 << 17;
 
 enum class Encoding { Utf8, Cp1250 };
 

@@ -156,9 +156,8 @@ TEST(CharacterMap, Utf8KeepsEveryByteItDoesNotMap)
     };
     for (const std::string& text : cases) {
         std::string expected = text;
-        const std::string s = "\xC5\xA1"; // š, mapped to s
-        if (const auto at = expected.find(s); at != std::string::npos)
-            expected.replace(at, 2, "s");
+        if (const auto at = text.find("\xC5\xA1"); at != std::string::npos) // š, mapped to s
+            expected = text.substr(0, at) + "s" + text.substr(at + 2);
         EXPECT_EQ(map.convertUtf8(text), expected) << text;
     }
 }

@@ -1,0 +1,162 @@
+// Throughput of the conversion core on 100 MiB of Slovak/Czech-shaped text, in
+// each form the program meets it: code page 1250 bytes, UTF-8 and UTF-16.
+// Bytes per second count the input; items per second count characters, so the
+// three forms compare directly. The pass-per-pair run shows what composing the
+// table into one map saves.
+
+#include "Corpus.h"
+
+#include "PairTable.h"
+#include "TextConversion.h"
+#include "znaky_default.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kCharacters = std::size_t{100} << 20;
+
+struct Texts
+{
+    std::u16string utf16;
+    std::string utf8;
+    std::string cp1250;
+    double accentedShare = 0; // of the letters
+};
+
+const Texts& texts()
+{
+    static const Texts t = [] {
+        Texts result;
+        result.utf16 = quilmo_bench::generateText(kCharacters);
+        result.utf8 = quilmo_bench::toUtf8(result.utf16);
+        result.cp1250 = quilmo_bench::toCp1250(result.utf16);
+        std::size_t letters = 0;
+        std::size_t accented = 0;
+        for (const char16_t c : result.utf16) {
+            if (c >= 0x80)
+                ++accented;
+            if (c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+                ++letters;
+        }
+        result.accentedShare = static_cast<double>(accented) / static_cast<double>(letters);
+        return result;
+    }();
+    return t;
+}
+
+const quilmo::PairTable& defaultTable()
+{
+    static const quilmo::PairTable table = [] {
+        quilmo::PairTable t;
+        quilmo::set_default(t);
+        return t;
+    }();
+    return table;
+}
+
+void report(benchmark::State& state, std::size_t bytes, std::size_t characters)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * characters));
+    state.counters["accented_letters_pct"] = 100.0 * texts().accentedShare;
+}
+
+// The work runs in place, so each iteration starts from a fresh copy, made
+// outside the timed part.
+template <typename Buffer>
+void restore(benchmark::State& state, Buffer& work, const Buffer& original)
+{
+    state.PauseTiming();
+    std::memcpy(work.data(), original.data(), original.size() * sizeof(original[0]));
+    state.ResumeTiming();
+}
+
+void BM_Cp1250_ComposedMap(benchmark::State& state)
+{
+    const std::string& original = texts().cp1250;
+    const quilmo::ByteMap map = quilmo::composeByteMap(defaultTable());
+    std::string work = original;
+    for (auto _ : state) {
+        restore(state, work, original);
+        quilmo::applyByteMap(reinterpret_cast<unsigned char*>(work.data()), work.size(), map);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, original.size(), original.size());
+}
+
+void BM_Cp1250_PassPerPair(benchmark::State& state)
+{
+    const std::string& original = texts().cp1250;
+    std::string work = original;
+    for (auto _ : state) {
+        restore(state, work, original);
+        for (int i = 0; i < quilmo::kDefaultPairCount; ++i)
+            quilmo::Replace_char(work, quilmo::DefaultFind[i], quilmo::DefaultReplaceWith[i]);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, original.size(), original.size());
+}
+
+void BM_Utf8_Convert(benchmark::State& state)
+{
+    const std::string& input = texts().utf8;
+    const quilmo::CharacterMap characters(defaultTable());
+    std::vector<unsigned char> out(quilmo::CharacterMap::maxUtf8Output(input.size()));
+    // Touch every page now, so the first iteration pays no page faults.
+    std::memset(out.data(), 0, out.size());
+    std::size_t written = 0;
+    for (auto _ : state) {
+        characters.convertUtf8(reinterpret_cast<const unsigned char*>(input.data()), input.size(), true,
+                               out.data(), written);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(written);
+        benchmark::ClobberMemory();
+    }
+    report(state, input.size(), texts().utf16.size());
+}
+
+void BM_Utf16_Apply(benchmark::State& state)
+{
+    const std::u16string& original = texts().utf16;
+    const quilmo::CharacterMap characters(defaultTable());
+    std::u16string work = original;
+    for (auto _ : state) {
+        restore(state, work, original);
+        characters.applyToUtf16(work.data(), work.size());
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, original.size() * sizeof(char16_t), original.size());
+}
+
+// For scale: copying the UTF-8 text, the least any conversion into a separate
+// buffer can cost.
+void BM_Reference_Memcpy(benchmark::State& state)
+{
+    const std::string& input = texts().utf8;
+    std::vector<char> out(input.size());
+    std::memset(out.data(), 0, out.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), input.data(), input.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, input.size(), texts().utf16.size());
+}
+
+BENCHMARK(BM_Cp1250_ComposedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cp1250_PassPerPair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8_Convert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf16_Apply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Memcpy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
