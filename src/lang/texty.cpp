@@ -1,32 +1,14 @@
 #include "texty.h"
 
+#include "ModuleRecords.h"
 #include "StringTable.h"
-
-#include <QFile>
 
 namespace quilmo {
 
-namespace {
-
-// Until the module layer lands the program's own string table is the only
-// one: a resource compiled into the executable.
-const StringTable& programStringTable()
-{
-    static const StringTable table = [] {
-        QFile file(QStringLiteral(":/quilmo/en/STRINGS"));
-        if (!file.open(QIODevice::ReadOnly))
-            return StringTable();
-        const QByteArray text = file.readAll();
-        return StringTable::parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    }();
-    return table;
-}
-
-} // namespace
-
 QString LoadMessage(quint16 id)
 {
-    const std::string* text = programStringTable().find(id);
+    using namespace quilmo::platform;
+    const std::string* text = ResourceModules::instance().stringTable(currentResourceModule()).find(id);
     if (text == nullptr)
         return QString();
     return QString::fromStdString(truncateUtf8(*text, kMaxMessageLength));

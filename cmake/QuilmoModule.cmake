@@ -1,0 +1,34 @@
+# quilmo_add_module(TARGET <target> OUTPUT <file> SOURCE_DIR <dir>)
+#
+# Packs every file of SOURCE_DIR (not its subfolders) into a ZIP archive, each
+# under its own file name, so the resource module reader finds it by that
+# name. The target is built by default and repacks whenever a file changes;
+# adding or removing a file re-runs the configure step.
+function(quilmo_add_module)
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;OUTPUT;SOURCE_DIR" "")
+    if(NOT ARG_TARGET OR NOT ARG_OUTPUT OR NOT ARG_SOURCE_DIR)
+        message(FATAL_ERROR "quilmo_add_module needs TARGET, OUTPUT and SOURCE_DIR")
+    endif()
+    get_filename_component(source_dir "${ARG_SOURCE_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(output "${ARG_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_filename_component(output_dir "${output}" DIRECTORY)
+
+    file(GLOB names CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE "${source_dir}" "${source_dir}/*")
+    # Dot files are editor and VCS leftovers, never resources.
+    list(FILTER names EXCLUDE REGEX "^\\.")
+    if(NOT names)
+        message(FATAL_ERROR "quilmo_add_module: no files in ${source_dir}")
+    endif()
+    list(TRANSFORM names PREPEND "${source_dir}/" OUTPUT_VARIABLE paths)
+
+    add_custom_command(
+        OUTPUT "${output}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
+        COMMAND "${CMAKE_COMMAND}" -E tar cf "${output}" --format=zip -- ${names}
+        WORKING_DIRECTORY "${source_dir}"
+        DEPENDS ${paths}
+        COMMENT "Packing resource module ${ARG_TARGET}"
+        VERBATIM
+    )
+    add_custom_target(${ARG_TARGET} ALL DEPENDS "${output}")
+endfunction()

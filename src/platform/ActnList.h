@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QAction>
+#include <QPointer>
+
+class QMenuBar;
+class QToolBar;
+class QKeyEvent;
+
+namespace quilmo::platform {
+
+class TImageList;
+class TActionManager;
+
+// A 16-bit shortcut: the low byte a virtual key, 0x8000 Alt, 0x4000 Ctrl,
+// 0x2000 Shift (Alt+C is 32835, Ctrl+Del is 16430).
+using TShortCut = quint16;
+
+// The shortcut as the menus show it, with key names from the string table.
+QString ShortCutToText(TShortCut shortcut);
+// The shortcut a key press makes, or 0 when the key has no virtual key code.
+TShortCut shortCutFromKeyEvent(const QKeyEvent* event);
+
+// A command: caption, hint, picture, shortcut, and the handler it runs.
+class TAction : public TComponent
+{
+    Q_OBJECT
+
+public:
+    explicit TAction(TComponent* owner);
+
+    QString Caption() const { return m_caption; }
+    QString Category() const { return m_category; }
+    QString Hint() const { return m_hint; }
+    int ImageIndex() const { return m_imageIndex; }
+    TShortCut ShortCut() const { return m_shortcut; }
+    bool Enabled() const { return m_enabled; }
+    virtual void Execute();
+
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+
+signals:
+    void changed();
+
+private:
+    QString m_caption;
+    QString m_category;
+    QString m_hint;
+    int m_imageIndex = -1;
+    TShortCut m_shortcut = 0;
+    bool m_enabled = true;
+    EventBinding m_onExecute;
+};
+
+// The standard exit command: closes the main window, which ends the program.
+class TFileExit : public TAction
+{
+    Q_OBJECT
+
+public:
+    explicit TFileExit(TComponent* owner);
+    void Execute() override;
+};
+
+// One entry of a menu or tool bar, as the action manager's bars list them.
+struct TActionClientItem {
+    QString action;
+    QString caption;
+    bool captionSet = false;
+    int imageIndex = -1;
+    bool imageIndexSet = false;
+    TShortCut shortcut = 0;
+    bool shortcutSet = false;
+    bool showCaption = true;
+    QList<TActionClientItem> items;
+};
+
+// Holds the window's commands and builds its menu bar and tool bars from
+// the bars it lists. A command's shortcut is matched before the menu bar's
+// access letters and before the keys the text box would take for itself.
+class TActionManager : public TComponent
+{
+    Q_OBJECT
+
+public:
+    explicit TActionManager(TComponent* owner);
+    ~TActionManager() override;
+
+    const QList<TAction*>& actions() const { return m_actions; }
+    TImageList* images() const;
+    bool insertChild(TComponent* child, int position) override;
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+    void Loaded() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TAction* actionForKey(QObject* receiver, const QKeyEvent* event) const;
+
+    QList<TAction*> m_actions;
+    QString m_imagesName;
+    QList<std::pair<QString, QList<TActionClientItem>>> m_bars;
+};
+
+// The menu bar: top-level items open menus of commands.
+class TActionMainMenuBar : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TActionMainMenuBar(TComponent* owner);
+    QMenuBar* menuBar() const { return m_menuBar; }
+    void build(const QList<TActionClientItem>& items, const TActionManager& manager);
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+
+private:
+    QMenuBar* m_menuBar;
+};
+
+// The tool bar: one button per command, pictures only unless an item shows
+// its caption; the short hint is the tool tip.
+class TActionToolBar : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TActionToolBar(TComponent* owner);
+    QToolBar* toolBar() const { return m_toolBar; }
+    void build(const QList<TActionClientItem>& items, const TActionManager& manager);
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+
+private:
+    QToolBar* m_toolBar;
+};
+
+// A QAction that runs a command and reports its hint while highlighted.
+QAction* createCommandAction(TAction* action, const TActionClientItem& item, const TActionManager& manager,
+                             bool forMenu, QObject* parent);
+
+} // namespace quilmo::platform

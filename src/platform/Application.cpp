@@ -1,0 +1,166 @@
+#include "Application.h"
+
+#include "Cp1250.h"
+#include "Exception.h"
+#include "Form.h"
+#include "MessageBox.h"
+#include "ModuleRecords.h"
+
+#include <QApplication>
+#include <QToolButton>
+#include "Control.h"
+#include <QEventLoop>
+
+namespace quilmo::platform {
+
+TApplication* Application = nullptr;
+
+void guardedCall(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (Application != nullptr)
+            Application->ShowException(error);
+    }
+}
+
+QString withFullStop(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    // "Sorts after the full stop" in the code page: a character the code page
+    // cannot hold is a letter of some script, so it does too.
+    const QChar last = text.back();
+    const auto byte = unicodeToCp1250(last.unicode());
+    if (!byte.has_value() || *byte > '.')
+        return text + u'.';
+    return text;
+}
+
+TApplication::TApplication()
+{
+    Application = this;
+    initProgramModule();
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
+}
+
+TApplication::~TApplication()
+{
+    destroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::setTitle(const QString& title)
+{
+    m_title = title;
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+QString TApplication::ExeName() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+TForm* TApplication::MainForm() const
+{
+    return static_cast<TForm*>(m_mainForm.data());
+}
+
+void TApplication::adoptForm(TForm* form)
+{
+    m_forms.append(form);
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm)
+        return;
+    MainForm()->Show();
+    QApplication::exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::destroyForms()
+{
+    while (!m_forms.isEmpty()) {
+        QPointer<QObject> form = m_forms.takeLast();
+        if (form)
+            guardedCall([&] { delete form.data(); });
+    }
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    const auto* platformError = dynamic_cast<const Exception*>(&error);
+    const QString text = platformError != nullptr ? platformError->message() : QString::fromUtf8(error.what());
+    MessageBox(nullptr, withFullStop(text), m_title, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+void TApplication::setHint(const QString& hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    emit hintChanged(hint);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (auto* button = qobject_cast<QToolButton*>(widget); button != nullptr && button->defaultAction() != nullptr) {
+            setHint(button->defaultAction()->statusTip());
+        } else {
+            for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+                if (auto* control = qobject_cast<TControl*>(w->property("quilmoControl").value<QObject*>())) {
+                    setHint(TControl::longHint(control->hint()));
+                    break;
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+TScreen& TScreen::instance()
+{
+    static TScreen screen;
+    return screen;
+}
+
+void TScreen::addForm(TForm* form)
+{
+    if (!m_forms.contains(form))
+        m_forms.append(form);
+}
+
+void TScreen::removeForm(TForm* form)
+{
+    m_forms.removeOne(form);
+}
+
+void TScreen::formActivated(TForm* form)
+{
+    if (m_forms.removeOne(form))
+        m_forms.prepend(form);
+}
+
+} // namespace quilmo::platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+namespace quilmo::platform {
+
+class TForm;
+
+// Runs an event handler; an error that escapes it goes to the application's
+// error box and the program goes on.
+void guardedCall(const std::function<void()>& handler);
+
+// The application object: title, the windows it creates and owns, the
+// message loop, and the error box.
+class TApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    TApplication();
+    ~TApplication() override;
+
+    QString Title() const { return m_title; }
+    void setTitle(const QString& title);
+    // The program's full path.
+    QString ExeName() const;
+    TForm* MainForm() const;
+
+    // Creates a window from its design; the first one becomes the main window.
+    // An error while the window is created is shown in the error box, and the
+    // window stays (as far as it was built).
+    template <typename T> void CreateForm(T*& reference)
+    {
+        reference = new T(nullptr);
+        adoptForm(reference);
+        guardedCall([&] { reference->create(); });
+    }
+    // Shows the main window and runs the message loop until it closes.
+    void Run();
+    // Lets every waiting window message be processed once.
+    void ProcessMessages();
+    // Destroys the windows in the reverse order of their creation.
+    void destroyForms();
+
+    // The error box: caption the title, error icon, OK; a full stop is
+    // appended when the text's last character sorts after it.
+    void ShowException(const std::exception& error);
+    void HandleException();
+
+    // The long hint of the control or command under the pointer.
+    QString Hint() const { return m_hint; }
+    void setHint(const QString& hint);
+
+signals:
+    void hintChanged(const QString& hint);
+
+protected:
+    // Follows the pointer: the long hint of the control it enters.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void adoptForm(TForm* form);
+
+    QString m_title;
+    QString m_hint;
+    QPointer<QObject> m_mainForm;
+    QList<QPointer<QObject>> m_forms;
+};
+
+// The one application object; created by the program's main.
+extern TApplication* Application;
+
+// The screen: every window of the program, hidden ones included, the one
+// that last had the focus first.
+class TScreen : public QObject
+{
+    Q_OBJECT
+
+public:
+    static TScreen& instance();
+    int FormCount() const { return m_forms.size(); }
+    TForm* Forms(int index) const { return m_forms.value(index); }
+
+    void addForm(TForm* form);
+    void removeForm(TForm* form);
+    void formActivated(TForm* form);
+
+private:
+    QList<TForm*> m_forms;
+};
+
+// The text with a full stop appended when its last character sorts after the
+// full stop (letters and digits do).
+QString withFullStop(const QString& text);
+
+} // namespace quilmo::platform

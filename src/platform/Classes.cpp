@@ -1,0 +1,21 @@
+#include "Classes.h"
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+
+namespace quilmo::platform {
+
+void registerStandardClasses()
+{
+    ComponentRegistry::add<TMemo>("TMemo");
+    ComponentRegistry::add<TStatusBar>("TStatusBar");
+    ComponentRegistry::add<TCoolBar>("TCoolBar");
+    ComponentRegistry::add<TImageList>("TImageList");
+    ComponentRegistry::add<TAction>("TAction");
+    ComponentRegistry::add<TFileExit>("TFileExit");
+    ComponentRegistry::add<TActionManager>("TActionManager");
+    ComponentRegistry::add<TActionMainMenuBar>("TActionMainMenuBar");
+    ComponentRegistry::add<TActionToolBar>("TActionToolBar");
+}
+
+} // namespace quilmo::platform

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quilmo::platform {
+
+// Registers every component class the designs may name. Call once at start.
+void registerStandardClasses();
+
+} // namespace quilmo::platform

@@ -1,0 +1,200 @@
+#include "ComCtrls.h"
+
+#include "Application.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QTextDocument>
+
+namespace quilmo::platform {
+
+TMemo::TMemo(TComponent* owner) : TControl(owner, new QPlainTextEdit), m_editor(static_cast<QPlainTextEdit*>(widget()))
+{
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_onChange.invoke(this); });
+}
+
+QString TMemo::text() const
+{
+    QString text = m_editor->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+bool TMemo::setDesignProperty(const DesignProperty& property, const DesignContext& context)
+{
+    const QString& name = property.name;
+    const DesignValue& value = property.value;
+    if (isNamed(name, "Lines.Strings")) {
+        m_editor->setPlainText(stringListValue(value).join(u'\n'));
+    } else if (isNamed(name, "ScrollBars")) {
+        const QString bars = identifierValue(value);
+        const bool horizontal = isNamed(bars, "ssHorizontal") || isNamed(bars, "ssBoth");
+        const bool vertical = isNamed(bars, "ssVertical") || isNamed(bars, "ssBoth");
+        m_editor->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        m_editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    } else if (isNamed(name, "WordWrap")) {
+        m_editor->setLineWrapMode(booleanValue(value) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    } else if (isNamed(name, "ReadOnly")) {
+        m_editor->setReadOnly(booleanValue(value));
+    } else if (isNamed(name, "WantTabs")) {
+        m_editor->setTabChangesFocus(!booleanValue(value));
+    } else if (isNamed(name, "MaxLength") || isNamed(name, "WantReturns")) {
+        // No limit is set; line breaks are always typed into the text.
+        property.value.kind == DesignValue::Kind::Integer ? integerValue(value) : booleanValue(value);
+    } else if (isNamed(name, "OnChange")) {
+        m_onChange = EventBinding::bind(context.root, identifierValue(value), "QObject*");
+    } else {
+        return TControl::setDesignProperty(property, context);
+    }
+    return true;
+}
+
+TStatusBar::TStatusBar(TComponent* owner) : TControl(owner, new QStatusBar), m_bar(static_cast<QStatusBar*>(widget()))
+{
+    m_label = new QLabel;
+    m_label->setObjectName(QStringLiteral("simpleText"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_bar->addWidget(m_label, 1);
+    m_bar->setSizeGripEnabled(true);
+}
+
+QString TStatusBar::SimpleText() const
+{
+    return m_label->text();
+}
+
+void TStatusBar::setSimpleText(const QString& text)
+{
+    m_label->setText(text);
+    // Shown at once, even while a long task keeps the event loop waiting.
+    m_label->repaint();
+}
+
+bool TStatusBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
+{
+    const QString& name = property.name;
+    const DesignValue& value = property.value;
+    if (isNamed(name, "SimplePanel")) {
+        booleanValue(value);
+    } else if (isNamed(name, "SimpleText")) {
+        setSimpleText(stringValue(value));
+    } else if (isNamed(name, "SizeGrip")) {
+        m_bar->setSizeGripEnabled(booleanValue(value));
+    } else if (isNamed(name, "AutoHint")) {
+        disconnect(m_hintConnection);
+        if (booleanValue(value) && Application != nullptr)
+            m_hintConnection = connect(Application, &TApplication::hintChanged, this, &TStatusBar::setSimpleText);
+    } else if (isNamed(name, "Panels")) {
+        // Only the simple panel is used.
+    } else {
+        return TControl::setDesignProperty(property, context);
+    }
+    return true;
+}
+
+TCoolBar::TCoolBar(TComponent* owner) : TWinControl(owner, new QWidget) {}
+
+bool TCoolBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
+{
+    const QString& name = property.name;
+    const DesignValue& value = property.value;
+    if (isNamed(name, "Bands")) {
+        if (value.kind != DesignValue::Kind::Collection)
+            throwInvalidPropertyValue();
+        // An empty collection in a design leaves the bands there are.
+        if (value.items.isEmpty())
+            return true;
+        QList<Band> bands;
+        for (const DesignItem& item : value.items) {
+            Band band;
+            for (const DesignProperty& p : item.properties) {
+                if (isNamed(p.name, "Control")) band.control = identifierValue(p.value);
+                else if (isNamed(p.name, "MinWidth")) band.minWidth = static_cast<int>(integerValue(p.value));
+                else if (isNamed(p.name, "MinHeight")) band.minHeight = static_cast<int>(integerValue(p.value));
+                else if (isNamed(p.name, "Width")) band.width = static_cast<int>(integerValue(p.value));
+                else if (!isNamed(p.name, "ImageIndex") && !isNamed(p.name, "Text") && !isNamed(p.name, "Break"))
+                    throwInvalidPropertyValue();
+            }
+            bands.append(band);
+        }
+        m_bands = bands;
+    } else if (isNamed(name, "AutoSize") || isNamed(name, "EdgeBorders") || isNamed(name, "EdgeInner") ||
+               isNamed(name, "EdgeOuter") || isNamed(name, "FixedSize") || isNamed(name, "BandBorderStyle")) {
+    } else {
+        return TWinControl::setDesignProperty(property, context);
+    }
+    return true;
+}
+
+void TCoolBar::Loaded()
+{
+    TWinControl::Loaded();
+    alignControls();
+}
+
+void TCoolBar::alignControls()
+{
+    const int width = clientWidget()->width();
+    int top = 2;
+    for (const Band& band : m_bands) {
+        auto* control = qobject_cast<TControl*>(owner() != nullptr ? owner()->findComponent(band.control) : nullptr);
+        if (control == nullptr)
+            continue;
+        const int height = qMax(control->bounds().height(), band.minHeight);
+        control->widget()->setGeometry(2, top, qMax(band.minWidth, width - 4), height);
+        top += height + 2;
+    }
+}
+
+TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+
+QIcon iconFromData(const QByteArray& data, QSize size)
+{
+    QIcon icon;
+    if (data.trimmed().startsWith("<svg") || data.contains("<svg")) {
+        QSvgRenderer renderer(data);
+        if (!renderer.isValid())
+            return icon;
+        for (int scale : {1, 2}) {
+            QPixmap pixmap(size * scale);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            renderer.render(&painter);
+            painter.end();
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    }
+    QPixmap pixmap;
+    if (pixmap.loadFromData(data))
+        icon.addPixmap(pixmap);
+    return icon;
+}
+
+bool TImageList::setDesignProperty(const DesignProperty& property, const DesignContext& context)
+{
+    const QString& name = property.name;
+    const DesignValue& value = property.value;
+    if (isNamed(name, "Width")) {
+        m_size.setWidth(static_cast<int>(integerValue(value)));
+    } else if (isNamed(name, "Height")) {
+        m_size.setHeight(static_cast<int>(integerValue(value)));
+    } else if (isNamed(name, "Pictures.Strings")) {
+        QList<QIcon> icons;
+        for (const QString& entry : stringListValue(value)) {
+            DesignValue picture;
+            picture.kind = DesignValue::Kind::String;
+            picture.text = entry;
+            icons.append(iconFromData(pictureData(picture, context), m_size));
+        }
+        m_icons = icons;
+    } else {
+        return TComponent::setDesignProperty(property, context);
+    }
+    return true;
+}
+
+} // namespace quilmo::platform

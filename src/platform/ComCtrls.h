@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QIcon>
+#include <QPlainTextEdit>
+
+class QLabel;
+class QStatusBar;
+
+namespace quilmo::platform {
+
+// A multi-line plain-text box. Its text is not a design property the
+// windows' designs list, so re-reading a design leaves the user's text alone.
+class TMemo : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TMemo(TComponent* owner);
+
+    QPlainTextEdit* editor() const { return m_editor; }
+    // The whole text, line breaks as LF.
+    QString text() const;
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+
+private:
+    QPlainTextEdit* m_editor;
+    EventBinding m_onChange;
+};
+
+// The status bar: with SimplePanel, one text across its width; with
+// AutoHint, the long hint of whatever is under the pointer replaces it.
+class TStatusBar : public TControl
+{
+    Q_OBJECT
+
+public:
+    explicit TStatusBar(TComponent* owner);
+
+    QString SimpleText() const;
+    void setSimpleText(const QString& text);
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+
+private:
+    QStatusBar* m_bar;
+    QLabel* m_label;
+    QMetaObject::Connection m_hintConnection;
+};
+
+// Bands stacked top to bottom, each holding one control across the bar.
+class TCoolBar : public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TCoolBar(TComponent* owner);
+
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+    void alignControls() override;
+    void Loaded() override;
+
+private:
+    struct Band {
+        QString control;
+        int minWidth = 0;
+        int minHeight = 0;
+        int width = 0;
+    };
+    QList<Band> m_bands;
+};
+
+// Pictures of one size, addressed by index; each a module entry (PNG, or SVG
+// drawn crisp at every device pixel ratio).
+class TImageList : public TComponent
+{
+    Q_OBJECT
+
+public:
+    explicit TImageList(TComponent* owner);
+
+    int Count() const { return m_icons.size(); }
+    QIcon icon(int index) const { return m_icons.value(index); }
+    QSize size() const { return m_size; }
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+
+private:
+    QList<QIcon> m_icons;
+    QSize m_size{16, 16};
+};
+
+// Builds an icon from picture bytes: SVG is rendered at 1x and 2x, other
+// formats go through Qt's image readers.
+QIcon iconFromData(const QByteArray& data, QSize size);
+
+} // namespace quilmo::platform

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QIcon>
+#include <QWidget>
+
+class QEventLoop;
+
+namespace quilmo::platform {
+
+class TForm;
+
+enum class TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// The top-level widget of a window; forwards what the window reacts to.
+class FormWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormWidget(TForm* form);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TForm* m_form;
+};
+
+// A window built from its design: a resource named after its class in the
+// current resource module. The C++ class binds its fields and handlers by
+// the names the design uses.
+class TForm : public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    // Reads the window's design from the current resource module, then runs
+    // OnCreate. Throws "Resource %s not found" when the module has no design
+    // of this class.
+    void create();
+    // The class name as the designs know it ("TForm1").
+    QString className() const;
+
+    QString Caption() const { return widget()->windowTitle(); }
+    void Show();
+    void Hide();
+    void Close();
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return m_modalResult; }
+    void setModalResult(TModalResult result);
+
+    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+    void Loaded() override;
+
+    // Binds the design's components to the window's fields; called after
+    // every read of the design.
+    virtual void bindComponents() {}
+
+protected:
+    friend class FormWidget;
+    virtual void handleShow();
+    virtual void handleClose();
+    EventBinding m_onCreate;
+    EventBinding m_onShow;
+    EventBinding m_onDestroy;
+    EventBinding m_onClose;
+
+private:
+    void applyPosition();
+    void applyBorder();
+
+    QString m_borderStyle = QStringLiteral("bsSizeable");
+    QStringList m_borderIcons = {"biSystemMenu", "biMinimize", "biMaximize"};
+    QString m_position = QStringLiteral("poDesigned");
+    TModalResult m_modalResult = TModalResult::mrNone;
+    bool m_inModalLoop = false;
+    bool m_keyPreview = false;
+    bool m_destroyed = false;
+    QEventLoop* m_modalLoop = nullptr;
+};
+
+// The frame a window adds around its client area, as the designs count it:
+// their Width and Height are outer sizes.
+inline constexpr int kFrameWidth = 8;
+inline constexpr int kFrameHeight = 27;
+
+} // namespace quilmo::platform

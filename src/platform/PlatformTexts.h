@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+// The platform's own texts: button captions, key names and error messages.
+// They stand in the current module's string table beside the program's
+// messages, so a language module translates them too.
+namespace quilmo::platform {
+
+enum PlatformTextId : quint16 {
+    kTextOk = 65184,
+    kTextCancel = 65185,
+    kTextYes = 65186,
+    kTextNo = 65187,
+    kKeyCtrl = 65188,
+    kKeyAlt = 65189,
+    kKeyShift = 65190,
+    kKeyBackspace = 65191,
+    kKeyTab = 65192,
+    kKeyEsc = 65193,
+    kKeyEnter = 65194,
+    kKeySpace = 65195,
+    kKeyPageUp = 65196,
+    kKeyPageDown = 65197,
+    kKeyEnd = 65198,
+    kKeyHome = 65199,
+    kKeyLeft = 65200,
+    kKeyUp = 65201,
+    kKeyRight = 65202,
+    kKeyDown = 65203,
+    kKeyIns = 65204,
+    kKeyDel = 65205,
+    kErrInvalidStreamFormat = 65216,  // "Invalid stream format"
+    kErrAncestorNotFound = 65217,     // "Ancestor for '%s' not found"
+    kErrResourceNotFound = 65218,     // "Resource %s not found"
+    kErrClassNotFound = 65219,        // "Class %s not found"
+    kErrPropertyNotFound = 65220,     // "Property %s does not exist"
+    kErrInvalidPropertyValue = 65221, // "Invalid property value"
+    kErrReadingProperty = 65222,      // "Error reading %s: %s"
+    kErrRangeCheck = 65223,           // "Range check error"
+    kErrInvalidInput = 65224,         // "Invalid input value.  Use escape key to abandon changes"
+    kErrUnableToWrite = 65225,        // "Unable to write to %s"
+    kErrNoTimers = 65226,             // "Not enough timers available"
+    kErrInvalidFormat = 65227,        // "Format '%s' invalid or incompatible with argument"
+    kErrPictureNotFound = 65228,      // "Picture %s not found"
+    kErrDuplicateName = 65229,        // "A component named %s already exists"
+};
+
+// The text from the current module's string table; empty when it has none.
+QString platformText(quint16 id);
+// The text with each %s replaced by the next argument.
+QString platformText(quint16 id, const QString& argument);
+QString platformText(quint16 id, const QString& first, const QString& second);
+
+} // namespace quilmo::platform
