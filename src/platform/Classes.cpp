@@ -2,6 +2,7 @@
 
 #include "ActnList.h"
 #include "ComCtrls.h"
+#include "StdControls.h"
 
 namespace quilmo::platform {
 
@@ -16,6 +17,7 @@ void registerStandardClasses()
     ComponentRegistry::add<TActionManager>("TActionManager");
     ComponentRegistry::add<TActionMainMenuBar>("TActionMainMenuBar");
     ComponentRegistry::add<TActionToolBar>("TActionToolBar");
+    registerStdControls();
 }
 
 } // namespace quilmo::platform

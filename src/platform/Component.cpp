@@ -51,6 +51,9 @@ TComponent::TComponent(TComponent* owner) : QObject(owner), m_owner(owner)
 
 TComponent::~TComponent()
 {
+    // The owned components are QObject children and go after this.
+    for (TComponent* component : m_components)
+        component->m_owner = nullptr;
     if (m_owner != nullptr)
         m_owner->m_components.removeOne(this);
 }

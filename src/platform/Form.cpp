@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "ComCtrls.h"
 #include "Exception.h"
 #include "ModuleRecords.h"
 #include "PlatformTexts.h"
@@ -234,9 +235,7 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
     } else if (isNamed(name, "Position")) {
         m_position = identifierValue(value);
     } else if (isNamed(name, "Icon")) {
-        QPixmap pixmap;
-        pixmap.loadFromData(pictureData(value, context));
-        window->setWindowIcon(QIcon(pixmap));
+        window->setWindowIcon(iconFromData(pictureData(value, context), QSize(32, 32)));
     } else if (isNamed(name, "KeyPreview")) {
         m_keyPreview = booleanValue(value);
     } else if (isNamed(name, "OnCreate")) {

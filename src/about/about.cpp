@@ -1,0 +1,7 @@
+#include "about.h"
+
+namespace quilmo {
+
+TAbout_Form* About_Form = nullptr;
+
+} // namespace quilmo

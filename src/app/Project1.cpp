@@ -1,0 +1,33 @@
+// Quilmo: strips the diacritical marks of Slovak and Czech letters from text.
+
+#include "Application.h"
+#include "Classes.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "about.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    using namespace quilmo;
+    QApplication qtApplication(argc, argv);
+    platform::TApplication application;
+    platform::registerStandardClasses();
+
+    platform::Application->setTitle(QStringLiteral("Quilmo"));
+    platform::Application->CreateForm(Form1);
+    platform::Application->CreateForm(About_Form);
+    platform::Application->CreateForm(Form2);
+    platform::Application->CreateForm(Form3);
+    platform::Application->Run();
+
+    // The windows go first, the characters editor saving the settings on its
+    // way; only then the program-wide values.
+    platform::Application->destroyForms();
+    Pairs.setLength(0);
+    IniFileName.clear();
+    LanguageModule.clear();
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "MessageBox.h"
+#include "TextConversion.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "about.h"
+#include "texty.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace quilmo {
+
+using namespace platform;
+
+TForm1* Form1 = nullptr;
+
+void TForm1::bindComponents()
+{
+    StatusBar1 = component<TStatusBar>("StatusBar1");
+    CoolBar1 = component<TCoolBar>("CoolBar1");
+    ActionMainMenuBar1 = component<TActionMainMenuBar>("ActionMainMenuBar1");
+    ActionToolBar1 = component<TActionToolBar>("ActionToolBar1");
+    ActionManager1 = component<TActionManager>("ActionManager1");
+    ImageList1 = component<TImageList>("ImageList1");
+    FileExit1 = component<TFileExit>("FileExit1");
+    A_About = component<TAction>("A_About");
+    A_Convert = component<TAction>("A_Convert");
+    A_Clear = component<TAction>("A_Clear");
+    A_SelectAll = component<TAction>("A_SelectAll");
+    A_Copy = component<TAction>("A_Copy");
+    A_Paste = component<TAction>("A_Paste");
+    A_Undo = component<TAction>("A_Undo");
+    A_EditList = component<TAction>("A_EditList");
+    A_set_default = component<TAction>("A_set_default");
+    A_Sel_Languege = component<TAction>("A_Sel_Languege");
+    Memo1 = component<TMemo>("Memo1");
+}
+
+qint64 displayLength(const QTextDocument& document)
+{
+    // characterCount() holds one separator per block, the last one included.
+    const qint64 blocks = document.blockCount();
+    const qint64 characters = document.characterCount() - blocks;
+    return characters + 2 * (blocks - 1);
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    Application->setTitle(QStringLiteral("Quilmo"));
+}
+
+void TForm1::FormShow(QObject*)
+{
+    StatusBar1->setSimpleText(LoadMessage(kMsgEnterText));
+}
+
+void TForm1::Memo1Change(QObject*)
+{
+    const qint64 count = displayLength(*Memo1->editor()->document());
+    StatusBar1->setSimpleText(count == 0 ? LoadMessage(kMsgEnterText)
+                                         : formatMessage(kMsgCharacters, QString::number(count)));
+}
+
+void TForm1::Convert_it()
+{
+    QString text = Memo1->text();
+    if (text.isEmpty()) {
+        const QString caption = LoadMessage(kMsgError);
+        const QString message = LoadMessage(kMsgNoTextToConvert);
+        MessageBox(nullptr, message, caption, MB_OK | MB_ICONERROR);
+        StatusBar1->setSimpleText(LoadMessage(kMsgNoTextEntered));
+        return;
+    }
+    StatusBar1->setSimpleText(LoadMessage(kMsgWorking));
+    Application->ProcessMessages();
+
+    const CharacterMap map(Pairs);
+    map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+    if (text != Memo1->text()) {
+        // One edit replacing the whole text, so Undo brings back the original.
+        QTextCursor cursor(Memo1->editor()->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    }
+    StatusBar1->setSimpleText(LoadMessage(kMsgWorkDone));
+}
+
+void TForm1::A_ConvertExecute(QObject*)
+{
+    Convert_it();
+}
+
+void TForm1::A_CopyExecute(QObject*)
+{
+    QPlainTextEdit* editor = Memo1->editor();
+    editor->selectAll();
+    editor->copy();
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+void TForm1::A_PasteExecute(QObject*)
+{
+    Memo1->editor()->paste();
+}
+
+void TForm1::A_ClearExecute(QObject*)
+{
+    QPlainTextEdit* editor = Memo1->editor();
+    editor->selectAll();
+    editor->textCursor().removeSelectedText();
+    StatusBar1->setSimpleText(LoadMessage(kMsgReady));
+}
+
+void TForm1::A_SelectAllExecute(QObject*)
+{
+    Memo1->editor()->selectAll();
+}
+
+void TForm1::A_UndoExecute(QObject*)
+{
+    Memo1->editor()->undo();
+}
+
+void TForm1::A_EditListExecute(QObject*)
+{
+    Form2->ShowModal();
+}
+
+void TForm1::A_set_defaultExecute(QObject*)
+{
+    // Both boxes belong to the hidden characters editor, so the main window
+    // stays usable while they are shown.
+    QString caption = LoadMessage(kMsgConfirm);
+    QString message = LoadMessage(kMsgSetDefaultQuestion);
+    if (MessageBox(Form2, message, caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    Form2->set_default();
+    caption = LoadMessage(kMsgInformation);
+    message = LoadMessage(kMsgListSetToDefault);
+    MessageBox(Form2, message, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TForm1::A_AboutExecute(QObject*)
+{
+    About_Form->ShowModal();
+}
+
+void TForm1::A_Sel_LanguegeExecute(QObject*)
+{
+    Form3->ShowModal();
+}
+
+} // namespace quilmo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+#include "Form.h"
+
+namespace quilmo {
+
+// The main window: the text box, the commands of its menu bar and tool bar,
+// and the status bar that reports progress and the count of characters.
+class TForm1 : public platform::TForm
+{
+    Q_OBJECT
+
+public:
+    using TForm::TForm;
+
+    platform::TStatusBar* StatusBar1 = nullptr;
+    platform::TCoolBar* CoolBar1 = nullptr;
+    platform::TActionMainMenuBar* ActionMainMenuBar1 = nullptr;
+    platform::TActionToolBar* ActionToolBar1 = nullptr;
+    platform::TActionManager* ActionManager1 = nullptr;
+    platform::TImageList* ImageList1 = nullptr;
+    platform::TFileExit* FileExit1 = nullptr;
+    platform::TAction* A_About = nullptr;
+    platform::TAction* A_Convert = nullptr;
+    platform::TAction* A_Clear = nullptr;
+    platform::TAction* A_SelectAll = nullptr;
+    platform::TAction* A_Copy = nullptr;
+    platform::TAction* A_Paste = nullptr;
+    platform::TAction* A_Undo = nullptr;
+    platform::TAction* A_EditList = nullptr;
+    platform::TAction* A_set_default = nullptr;
+    platform::TAction* A_Sel_Languege = nullptr;
+    platform::TMemo* Memo1 = nullptr;
+
+    void bindComponents() override;
+
+public slots:
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    // Applies the pair table to the whole text, as one undoable edit.
+    void Convert_it();
+    void Memo1Change(QObject* Sender);
+    void A_AboutExecute(QObject* Sender);
+    void A_ConvertExecute(QObject* Sender);
+    void A_ClearExecute(QObject* Sender);
+    void A_SelectAllExecute(QObject* Sender);
+    void A_CopyExecute(QObject* Sender);
+    void A_PasteExecute(QObject* Sender);
+    void A_EditListExecute(QObject* Sender);
+    void A_set_defaultExecute(QObject* Sender);
+    void A_UndoExecute(QObject* Sender);
+    void A_Sel_LanguegeExecute(QObject* Sender);
+};
+
+extern TForm1* Form1;
+
+// The length the status bar shows, from the document's own counters: one per
+// character, two per line break. Cheap however long the text is.
+qint64 displayLength(const QTextDocument& document);
+
+} // namespace quilmo

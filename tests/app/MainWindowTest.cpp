@@ -1,0 +1,246 @@
+#include "Application.h"
+#include "Classes.h"
+#include "MessageBox.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "about.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quilmo;
+using namespace quilmo::platform;
+
+namespace {
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool mainWindowBlocked = false;
+};
+
+// Answers the next message box with the button whose answer is given, and
+// records what it showed.
+void answerNextBox(int answer, SeenBox* seen)
+{
+    QTimer::singleShot(0, [answer, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* candidate = qobject_cast<QMessageBox*>(w); candidate && candidate->isVisible())
+                    box = candidate;
+            }
+        }
+        QVERIFY(box != nullptr);
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->mainWindowBlocked = QApplication::activeModalWidget() != nullptr &&
+                                  QApplication::activeModalWidget() != box;
+        auto* button = box->findChild<QPushButton*>(QStringLiteral("answer%1").arg(answer));
+        QVERIFY(button != nullptr);
+        button->click();
+    });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QPlainTextEdit* editor() const { return Form1->Memo1->editor(); }
+    QString status() const { return Form1->StatusBar1->SimpleText(); }
+
+private slots:
+    void initTestCase()
+    {
+        registerStandardClasses();
+        Application->setTitle("Quilmo");
+        Application->CreateForm(Form1);
+        Application->CreateForm(About_Form);
+        Application->CreateForm(Form2);
+        Application->CreateForm(Form3);
+        QVERIFY(Form1->Memo1 && Form1->StatusBar1 && Form1->A_Convert);
+        QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->widget()));
+    }
+
+    void init()
+    {
+        editor()->clear();
+        quilmo::set_default(Pairs);
+    }
+
+    void startsEmptyAskingForText()
+    {
+        QCOMPARE(Form1->Caption(), QStringLiteral("Tamborel"));
+        QCOMPARE(Form1->widget()->size(), QSize(652, 473));
+        QCOMPARE(Form1->widget()->minimumSize(), QSize(472 - kFrameWidth, 200 - kFrameHeight));
+        QCOMPARE(status(), QStringLiteral("Enter text to convert"));
+        QCOMPARE(Pairs.PairCount(), 46);
+    }
+
+    void countsCharactersTwoPerLineBreak()
+    {
+        editor()->setFocus();
+        QTest::keyClicks(editor(), "abc");
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), "def");
+        QCOMPARE(status(), QStringLiteral("8 characters"));
+        editor()->setPlainText("x");
+        QTest::keyClick(editor(), Qt::Key_End);
+        QTest::keyClick(editor(), Qt::Key_Backspace);
+        QCOMPARE(status(), QStringLiteral("Enter text to convert"));
+    }
+
+    void convertIsOneUndoableEditThatKeepsUnmappedCharacters()
+    {
+        const QString original = QStringLiteral("Šťastný nový rok,\u00A0Žluťoučký\tkůň € „x“ Привет 😀");
+        editor()->setPlainText(original);
+        Form1->A_Convert->Execute();
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("Stastny novy rok,\u00A0Zlutoucky\tkun € „x“ Привет 😀"));
+        QCOMPARE(status(), QStringLiteral("Work done!"));
+        Form1->A_Undo->Execute();
+        QCOMPARE(Form1->Memo1->text(), original);
+    }
+
+    void convertWithNothingToChangeWritesNothing()
+    {
+        editor()->setPlainText("plain text\nline two");
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(3);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+        const int revision = editor()->document()->revision();
+        Form1->A_Convert->Execute();
+        QCOMPARE(editor()->document()->revision(), revision);
+        QCOMPARE(editor()->textCursor().selectionStart(), 3);
+        QCOMPARE(editor()->textCursor().selectionEnd(), 7);
+        QCOMPARE(status(), QStringLiteral("Work done!"));
+    }
+
+    void convertOnEmptyTextShowsTheErrorBox()
+    {
+        SeenBox seen;
+        answerNextBox(IDOK, &seen);
+        Form1->A_Convert->Execute();
+        QCOMPARE(seen.caption, QStringLiteral("Error"));
+        QCOMPARE(seen.text, QStringLiteral("There is no text to be converted!"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(status(), QStringLiteral("Error: No text entered"));
+    }
+
+    void clearAllThenUndo()
+    {
+        editor()->setPlainText("keep me");
+        Form1->A_Clear->Execute();
+        QVERIFY(Form1->Memo1->text().isEmpty());
+        QCOMPARE(status(), QStringLiteral("Ready - enter text to convert"));
+        Form1->A_Undo->Execute();
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("keep me"));
+    }
+
+    void copyAllCollapsesTheSelection()
+    {
+        editor()->setPlainText("copy\nall");
+        Form1->A_Copy->Execute();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copy\nall"));
+        QVERIFY(!editor()->textCursor().hasSelection());
+        QCOMPARE(editor()->textCursor().position(), 0);
+    }
+
+    void setDefaultsAskedAndAnswered_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("pairsAfter");
+        QTest::newRow("Cancel keeps the table") << int(IDCANCEL) << 1;
+        QTest::newRow("OK resets the table") << int(IDOK) << 46;
+    }
+    void setDefaultsAskedAndAnswered()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, pairsAfter);
+        Pairs.setLength(0);
+        Pairs.append('a', 'b');
+        SeenBox question;
+        SeenBox information;
+        answerNextBox(answer, &question);
+        if (answer == IDOK)
+            QTimer::singleShot(50, [&] { answerNextBox(IDOK, &information); });
+        Form1->A_set_default->Execute();
+        QTRY_COMPARE(Pairs.PairCount(), pairsAfter);
+        QCOMPARE(question.caption, QStringLiteral("Confirm"));
+        QCOMPARE(question.text, QStringLiteral("Press OK to to set default character list"));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        if (answer == IDOK) {
+            QCOMPARE(information.caption, QStringLiteral("Information"));
+            QCOMPARE(information.text, QStringLiteral("List set to default !"));
+        }
+    }
+
+    void shortcutsWorkFromInsideTheTextBox()
+    {
+        editor()->setFocus();
+        editor()->setPlainText("čaj");
+        QTest::keyClick(editor(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("caj"));
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("čaj"));
+
+        // Alt+E opens the characters editor, not the Edit menu.
+        bool editorShown = false;
+        QTimer::singleShot(0, [&] {
+            editorShown = Form2->widget()->isVisible();
+            Form2->Close();
+        });
+        QTest::keyClick(editor(), Qt::Key_E, Qt::AltModifier);
+        QVERIFY(editorShown);
+        QVERIFY(!Form2->widget()->isVisible());
+    }
+
+    void exitHintShowsInTheStatusBar()
+    {
+        QAction* exitCommand = nullptr;
+        for (QAction* action : Form1->ActionToolBar1->toolBar()->actions()) {
+            if (action->toolTip() == u"Exit")
+                exitCommand = action;
+        }
+        QVERIFY(exitCommand != nullptr);
+        exitCommand->hover();
+        QCOMPARE(status(), QStringLiteral("Quits the application"));
+    }
+
+    void errorInAHandlerGoesToTheErrorBox()
+    {
+        SeenBox seen;
+        answerNextBox(IDOK, &seen);
+        guardedCall([] { throw std::runtime_error("Something went wrong"); });
+        QCOMPARE(seen.caption, QStringLiteral("Quilmo"));
+        QCOMPARE(seen.text, QStringLiteral("Something went wrong."));
+        QCOMPARE(withFullStop("Done."), QStringLiteral("Done."));
+        QCOMPARE(withFullStop("Done!"), QStringLiteral("Done!")); // '!' sorts before '.'
+        QCOMPARE(withFullStop("Why?"), QStringLiteral("Why?."));  // '?' sorts after it
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TApplication application;
+    MainWindowTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    application.destroyForms();
+    return result;
+}
+
+#include "MainWindowTest.moc"

@@ -1,0 +1,620 @@
+#include "Application.h"
+#include "Exception.h"
+#include "ExtControls.h"
+#include "Form.h"
+#include "PlatformTexts.h"
+#include "Reader.h"
+#include "ResourceModule.h"
+#include "StdControls.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <memory>
+
+using namespace quilmo::platform;
+
+namespace {
+
+const QByteArray kStrings = "65184 OK\n"
+                            "65185 Cancel\n"
+                            "65220 Property %s does not exist\n"
+                            "65221 Invalid property value\n"
+                            "65222 Error reading %s: %s\n"
+                            "65224 Invalid input value.  Use escape key to abandon changes\n";
+
+const QByteArray kDesign = R"(object Form1: TTestForm
+  Width = 400
+  Height = 300
+  Caption = 'Controls'
+  object GroupBox1: TGroupBox
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 113
+    Caption = ' Browse characters '
+    object ComboBox1: TComboBox
+      Left = 16
+      Top = 30
+      Width = 70
+      Height = 23
+      Style = csDropDownList
+      ItemHeight = 15
+      Items.Strings = (
+        'a - b'
+        'c - d')
+      ItemIndex = 1
+    end
+    object BitBtn2: TBitBtn
+      Left = 16
+      Top = 64
+      Width = 69
+      Height = 25
+      Caption = '&Delete'
+      Glyph = 'glyph.bmp'
+      NumGlyphs = 2
+      OnClick = ButtonClick
+    end
+  end
+  object MaskEdit1: TMaskEdit
+    Left = 170
+    Top = 30
+    Width = 47
+    Height = 23
+    EditMask = 'C - C;1;_'
+    MaxLength = 5
+    Text = '  -  '
+  end
+  object RadioGroup1: TRadioGroup
+    Left = 170
+    Top = 60
+    Width = 161
+    Height = 89
+    Caption = ' Choose language '
+    Items.Strings = (
+      'English'
+      'Slovensk'#253
+      #268'esky')
+    ItemIndex = 0
+  end
+  object BitBtn1: TBitBtn
+    Left = 88
+    Top = 136
+    Width = 75
+    Height = 25
+    Kind = bkOK
+    OnKeyPress = ButtonKeyPress
+  end
+  object Label1: TLabel
+    Left = 8
+    Top = 170
+    Caption = '&File'
+    OnClick = ButtonClick
+  end
+  object Bevel1: TBevel
+    Left = 8
+    Top = 200
+    Width = 170
+    Height = 10
+    Shape = bsBottomLine
+  end
+  object Timer1: TTimer
+    Interval = 5
+    OnTimer = TimerTick
+  end
+end
+)";
+
+// Module entries are written by libzip, the way any ZIP tool would.
+QByteArray makeArchive(const QList<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("m.zip")));
+    int error = 0;
+    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        qFatal("zip_open failed: %d", error);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0)
+            qFatal("zip_file_add failed");
+    }
+    if (zip_close(archive) != 0)
+        qFatal("zip_close failed");
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("archive not written");
+    return file.readAll();
+}
+
+// Two 16 by 16 images side by side on a teal background: a red square
+// (normal) and a blue one (disabled).
+QByteArray glyphBitmap()
+{
+    QImage image(32, 16, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 128));
+    for (int y = 4; y < 12; ++y) {
+        for (int x = 4; x < 12; ++x) {
+            image.setPixelColor(x, y, Qt::red);
+            image.setPixelColor(x + 16, y, Qt::blue);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// A 1 by 1 GIF whose one pixel is of the transparent index 0, which stands
+// for green (10, 200, 30).
+const QByteArray kDotGif =
+    QByteArray::fromHex("474946383961010001008000000ac81effffff21f90401000000002c0000000001000100000202"
+                        "4401003b");
+
+// A design applied again to the window it built, the way a language switch
+// re-reads every window.
+class InheritedReader : public TReader
+{
+public:
+    using TReader::TReader;
+
+protected:
+    void ReadPrefix(int& flags, int& childPos) override
+    {
+        TReader::ReadPrefix(flags, childPos);
+        flags |= ffInherited;
+    }
+};
+
+// Answers the next modal box with its first button, keeping its text.
+void answerNextBox(QString* text)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        *text = box->text();
+        poll->stop();
+        poll->deleteLater();
+        box->buttons().constFirst()->click();
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+class TTestForm : public TForm
+{
+    Q_OBJECT
+
+public:
+    using TForm::TForm;
+
+    int clicks = 0;
+    QObject* lastSender = nullptr;
+    int ticks = 0;
+    QString keys;
+
+public slots:
+    void ButtonClick(QObject* sender)
+    {
+        ++clicks;
+        lastSender = sender;
+    }
+    void TimerTick(QObject*) { ++ticks; }
+    void ButtonKeyPress(QObject*, QChar* key) { keys += *key; }
+};
+
+class ControlsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void designBuildsTheComponentTree();
+    void comboBoxSelectionSurvivesEditing();
+    void rereadReplacesRadioItemsAndSelection();
+    void maskEditText_data();
+    void maskEditText();
+    void maskEditRefusesToLoseFocusWhileIncomplete();
+    void okButtonTakesEnterAndClosesWithOk();
+    void handlersBoundByNameFireOnClick();
+    void glyphHoldsNormalAndDisabledImages();
+    void imageShowsGifTransparencyOnlyWhenTransparent();
+    void designErrorsNameTheProperty_data();
+    void designErrorsNameTheProperty();
+
+private:
+    template <typename T> T* component(const char* name) const
+    {
+        T* found = m_form->component<T>(QString::fromLatin1(name));
+        if (found == nullptr)
+            qFatal("no %s", name);
+        return found;
+    }
+    void showForm();
+
+    ModuleHandle m_module = 0;
+    std::unique_ptr<TApplication> m_application;
+    TTestForm* m_form = nullptr;
+};
+
+void ControlsTest::initTestCase()
+{
+    // Before the application registers the program's own module, so this
+    // one takes its place.
+    m_module = ResourceModules::instance().registerProgramModule(
+        QCoreApplication::applicationFilePath(),
+        makeArchive({{"STRINGS", kStrings}, {"glyph.bmp", glyphBitmap()}, {"dot.gif", kDotGif}}));
+    QVERIFY(m_module != 0);
+    m_application = std::make_unique<TApplication>();
+    registerStdControls();
+}
+
+void ControlsTest::init()
+{
+    m_form = new TTestForm(nullptr);
+    TReader(kDesign, m_module).ReadRootComponent(m_form);
+}
+
+void ControlsTest::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void ControlsTest::showForm()
+{
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form->widget()));
+}
+
+void ControlsTest::designBuildsTheComponentTree()
+{
+    auto* groupBox = component<TGroupBox>("GroupBox1");
+    auto* comboBox = component<TComboBox>("ComboBox1");
+    auto* deleteButton = component<TBitBtn>("BitBtn2");
+    QCOMPARE(comboBox->parentControl(), groupBox);
+    QCOMPARE(deleteButton->parentControl(), groupBox);
+    QCOMPARE(component<TRadioGroup>("RadioGroup1")->parentControl(), m_form);
+    QCOMPARE(comboBox->widget()->parentWidget(), groupBox->widget());
+    // Inside a group box, Left and Top count from its own top-left corner.
+    QCOMPARE(deleteButton->widget()->geometry(), QRect(16, 64, 69, 25));
+    QCOMPARE(groupBox->Caption(), QStringLiteral(" Browse characters "));
+    QCOMPARE(comboBox->items(), QStringList({"a - b", "c - d"}));
+    QCOMPARE(comboBox->ItemIndex(), 1);
+    QVERIFY(!static_cast<QComboBox*>(comboBox->widget())->isEditable());
+    QCOMPARE(component<TRadioGroup>("RadioGroup1")->items(),
+             QStringList({"English", QStringLiteral("Slovensk\u00FD"), QStringLiteral("\u010Cesky")}));
+    QCOMPARE(deleteButton->Caption(), QStringLiteral("&Delete"));
+
+    // The label takes its caption's size, the access-key mark not counted.
+    auto* label = component<TLabel>("Label1");
+    QCOMPARE(label->bounds().topLeft(), QPoint(8, 170));
+    QVERIFY(label->bounds().width() > 0 && label->bounds().width() < 65);
+    const QRect withMark = label->bounds();
+    label->setCaption(QStringLiteral("File"));
+    QCOMPARE(label->bounds(), withMark);
+    label->setCaption(QStringLiteral("File and more"));
+    QVERIFY(label->bounds().width() > withMark.width());
+    QCOMPARE(label->bounds().topLeft(), QPoint(8, 170));
+
+    // A lowered bottom line: the shadow row above the highlight row.
+    QWidget* bevel = component<TBevel>("Bevel1")->widget();
+    const QImage drawn = bevel->grab().toImage();
+    QCOMPARE(drawn.pixel(5, bevel->height() - 2), toQColor(clBtnShadow).rgb());
+    QCOMPARE(drawn.pixel(bevel->width() - 1, bevel->height() - 1), toQColor(clBtnHighlight).rgb());
+
+    QTRY_VERIFY(m_form->ticks > 0);
+    auto* timer = component<TTimer>("Timer1");
+    timer->setInterval(0);
+    QVERIFY(!timer->isRunning());
+}
+
+void ControlsTest::comboBoxSelectionSurvivesEditing()
+{
+    auto* comboBox = component<TComboBox>("ComboBox1");
+    comboBox->Clear();
+    QCOMPARE(comboBox->ItemIndex(), -1);
+    for (const char* item : {"x - y", "p - q", "r - s"})
+        comboBox->AddItem(QString::fromLatin1(item));
+    QCOMPARE(comboBox->ItemIndex(), -1);
+    QCOMPARE(comboBox->Count(), 3);
+    QCOMPARE(comboBox->Item(2), QStringLiteral("r - s"));
+
+    comboBox->setItemIndex(1);
+    comboBox->AddItem(QStringLiteral("t - u"));
+    QCOMPARE(comboBox->ItemIndex(), 1);
+    comboBox->setItemIndex(4);
+    QCOMPARE(comboBox->ItemIndex(), -1);
+
+    comboBox->setItemIndex(0);
+    comboBox->DeleteSelected();
+    QCOMPARE(comboBox->items(), QStringList({"p - q", "r - s", "t - u"}));
+    QCOMPARE(comboBox->ItemIndex(), -1);
+    comboBox->DeleteSelected();
+    QCOMPARE(comboBox->Count(), 3);
+}
+
+void ControlsTest::rereadReplacesRadioItemsAndSelection()
+{
+    auto* radioGroup = component<TRadioGroup>("RadioGroup1");
+    auto* okButton = component<TBitBtn>("BitBtn1");
+    auto* maskEdit = component<TMaskEdit>("MaskEdit1");
+    okButton->setCaption(QStringLiteral("Hotovo"));
+    QTest::keyClicks(maskEdit->widget(), QStringLiteral("ab"));
+    const qsizetype componentCount = m_form->components().size();
+
+    const QByteArray translated = R"(object Form1: TTestForm
+  Caption = 'Ovl'#225'danie'
+  object RadioGroup1: TRadioGroup
+    Items.Strings = (
+      'Anglicky'
+      'Slovensky'
+      #268'esky'
+      'Nemecky')
+    ItemIndex = 2
+  end
+  object MaskEdit1: TMaskEdit
+    Text = '  -  '
+  end
+  object BitBtn1: TBitBtn
+    Kind = bkOK
+  end
+end
+)";
+    InheritedReader(translated, m_module).ReadRootComponent(m_form);
+
+    QCOMPARE(m_form->components().size(), componentCount);
+    QCOMPARE(radioGroup->items().size(), 4);
+    QCOMPARE(radioGroup->buttons().size(), 4);
+    QCOMPARE(radioGroup->buttons().at(3)->text(), QStringLiteral("Nemecky"));
+    QCOMPARE(radioGroup->itemIndex(), 2);
+    QVERIFY(radioGroup->buttons().at(2)->isChecked());
+    QCOMPARE(maskEdit->Text(), QStringLiteral("  -  "));
+    // A standard kind names the caption only when a button is created.
+    QCOMPARE(okButton->Caption(), QStringLiteral("Hotovo"));
+
+    radioGroup->buttons().at(0)->click();
+    QCOMPARE(radioGroup->itemIndex(), 0);
+    radioGroup->setItemIndex(-1);
+    QCOMPARE(radioGroup->itemIndex(), -1);
+    QVERIFY(!radioGroup->buttons().at(0)->isChecked());
+}
+
+void ControlsTest::maskEditText_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("firstUnfilled");
+
+    QTest::newRow("empty text leaves both positions unfilled") << ""
+                                                               << ""
+                                                               << "  -  "
+                                                               << "_ - _" << 0;
+    QTest::newRow("design text of spaces is unfilled too") << "  -  "
+                                                           << ""
+                                                           << "  -  "
+                                                           << "_ - _" << 0;
+    QTest::newRow("text fills the input positions") << "x - y"
+                                                    << ""
+                                                    << "x - y"
+                                                    << "x - y" << -1;
+    QTest::newRow("literals in the text are not taken") << "xyz"
+                                                        << ""
+                                                        << "x -  "
+                                                        << "x - _" << 4;
+    QTest::newRow("typing skips the literals") << ""
+                                               << "ab"
+                                               << "a - b"
+                                               << "a - b" << -1;
+    QTest::newRow("typed space fills its position") << ""
+                                                    << " x"
+                                                    << "  - x"
+                                                    << "  - x" << -1;
+    QTest::newRow("one typed character") << ""
+                                         << "a"
+                                         << "a -  "
+                                         << "a - _" << 4;
+    QTest::newRow("a third character finds no position") << ""
+                                                         << "abc"
+                                                         << "a - b"
+                                                         << "a - b" << -1;
+}
+
+void ControlsTest::maskEditText()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, typed);
+    auto* maskEdit = component<TMaskEdit>("MaskEdit1");
+    maskEdit->setText(initial);
+    QTest::keyClicks(maskEdit->widget(), typed);
+    QTEST(maskEdit->Text(), "text");
+    QTEST(static_cast<QLineEdit*>(maskEdit->widget())->text(), "shown");
+    QTEST(maskEdit->firstUnfilledPosition(), "firstUnfilled");
+}
+
+void ControlsTest::maskEditRefusesToLoseFocusWhileIncomplete()
+{
+    auto* maskEdit = component<TMaskEdit>("MaskEdit1");
+    QWidget* field = maskEdit->widget();
+    QWidget* deleteButton = component<TBitBtn>("BitBtn2")->widget();
+    maskEdit->setText(QStringLiteral("x - y"));
+    showForm();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QCOMPARE(maskEdit->Text(), QStringLiteral("  - y"));
+
+    QString boxText;
+    answerNextBox(&boxText);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(!boxText.isEmpty());
+    QVERIFY2(boxText.startsWith(platformText(kErrInvalidInput)), qPrintable(boxText));
+    QTRY_COMPARE(m_form->widget()->focusWidget(), field);
+    showForm();
+
+    // The press that would have moved the focus never reaches the button.
+    boxText.clear();
+    answerNextBox(&boxText);
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    QTRY_VERIFY(!boxText.isEmpty());
+    QTRY_COMPARE(m_form->widget()->focusWidget(), field);
+    QCOMPARE(m_form->clicks, 0);
+    showForm();
+
+    // Esc gives back the text from before the typing; then the focus may go.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(maskEdit->Text(), QStringLiteral("x - y"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != field);
+
+    // Both positions filled, a space among them: the focus leaves freely.
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClicks(field, QStringLiteral(" z"));
+    QCOMPARE(maskEdit->Text(), QStringLiteral("  - z"));
+    QTest::mouseClick(deleteButton, Qt::LeftButton);
+    QCOMPARE(m_form->clicks, 1);
+    QCOMPARE(QApplication::focusWidget(), deleteButton);
+}
+
+void ControlsTest::okButtonTakesEnterAndClosesWithOk()
+{
+    auto* okButton = component<TBitBtn>("BitBtn1");
+    QCOMPARE(okButton->Caption(), platformText(kTextOk));
+    QCOMPARE(okButton->Caption(), QStringLiteral("OK"));
+    QVERIFY(okButton->widget()->property("quilmoDefault").toBool());
+    QVERIFY(!static_cast<QPushButton*>(okButton->widget())->icon().isNull());
+
+    // Enter in the field goes to the window's default button.
+    showForm();
+    QWidget* field = component<TMaskEdit>("MaskEdit1")->widget();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_form->ModalResult(), TModalResult::mrOk);
+
+    m_form->setModalResult(TModalResult::mrNone);
+    QTimer::singleShot(0, okButton, [okButton] { okButton->Click(); });
+    QCOMPARE(m_form->ShowModal(), TModalResult::mrOk);
+}
+
+void ControlsTest::handlersBoundByNameFireOnClick()
+{
+    auto* deleteButton = component<TBitBtn>("BitBtn2");
+    QTest::mouseClick(deleteButton->widget(), Qt::LeftButton);
+    QCOMPARE(m_form->clicks, 1);
+    QCOMPARE(m_form->lastSender, deleteButton);
+
+    // A label clicks on a left-button release over it, like a button.
+    auto* label = component<TLabel>("Label1");
+    QWidget* labelWidget = label->widget();
+    QTest::mouseClick(labelWidget, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(m_form->clicks, 2);
+    QCOMPARE(m_form->lastSender, label);
+    QTest::mousePress(labelWidget, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(labelWidget, Qt::LeftButton, {}, QPoint(labelWidget->width() + 5, 2));
+    QTest::mouseClick(labelWidget, Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(m_form->clicks, 2);
+
+    // A key press handler gets the character typed, Esc included.
+    QWidget* okButton = component<TBitBtn>("BitBtn1")->widget();
+    QTest::keyClick(okButton, Qt::Key_A);
+    QTest::keyClick(okButton, Qt::Key_Escape);
+    QCOMPARE(m_form->keys, QStringLiteral("a\x1b"));
+}
+
+void ControlsTest::glyphHoldsNormalAndDisabledImages()
+{
+    const QIcon icon = static_cast<QPushButton*>(component<TBitBtn>("BitBtn2")->widget())->icon();
+    const QImage normal = icon.pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage();
+    QCOMPARE(normal.size(), QSize(16, 16));
+    QCOMPARE(normal.pixelColor(8, 8), QColor(Qt::red));
+    QCOMPARE(disabled.pixelColor(8, 8), QColor(Qt::blue));
+    // The bottom-left pixel's colour is the glyph's transparent colour.
+    QCOMPARE(normal.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(disabled.pixelColor(15, 15).alpha(), 0);
+}
+
+void ControlsTest::imageShowsGifTransparencyOnlyWhenTransparent()
+{
+    const QByteArray design = "object Form1: TTestForm\n"
+                              "  object Image9: TImage\n"
+                              "    Picture = 'dot.gif'\n"
+                              "    Transparent = False\n"
+                              "  end\n"
+                              "end\n";
+    TReader(design, m_module).ReadRootComponent(m_form);
+    auto* image = static_cast<QLabel*>(component<TImage>("Image9")->widget());
+    QCOMPARE(image->pixmap().toImage().pixel(0, 0), qRgb(10, 200, 30));
+
+    InheritedReader(QByteArray(design).replace("False", "True"), m_module).ReadRootComponent(m_form);
+    QCOMPARE(qAlpha(image->pixmap().toImage().pixel(0, 0)), 0);
+}
+
+void ControlsTest::designErrorsNameTheProperty_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+
+    const QString invalid = QStringLiteral("Invalid property value");
+    QTest::newRow("unknown property")
+        << QByteArray("object Bevel9: TBevel\n Bogus = 1\nend") << "Bevel9.Bogus"
+        << "Property Bogus does not exist";
+    QTest::newRow("unknown bevel shape")
+        << QByteArray("object Bevel9: TBevel\n Shape = bsRound\nend") << "Bevel9.Shape" << invalid;
+    QTest::newRow("unknown button kind")
+        << QByteArray("object BitBtn9: TBitBtn\n Kind = bkMaybe\nend") << "BitBtn9.Kind" << invalid;
+    QTest::newRow("handler the window lacks")
+        << QByteArray("object BitBtn9: TBitBtn\n OnClick = NoSuchHandler\nend") << "BitBtn9.OnClick"
+        << invalid;
+    QTest::newRow("glyph that is no picture")
+        << QByteArray("object BitBtn9: TBitBtn\n Glyph = 'STRINGS'\nend") << "BitBtn9.Glyph" << invalid;
+    QTest::newRow("combo style as a string")
+        << QByteArray("object ComboBox9: TComboBox\n Style = 'csDropDownList'\nend") << "ComboBox9.Style"
+        << invalid;
+    QTest::newRow("label alignment") << QByteArray("object Label9: TLabel\n Alignment = taJustify\nend")
+                                     << "Label9.Alignment" << invalid;
+    QTest::newRow("negative timer interval")
+        << QByteArray("object Timer9: TTimer\n Interval = -1\nend") << "Timer9.Interval" << invalid;
+    QTest::newRow("radio group columns") << QByteArray("object RadioGroup9: TRadioGroup\n Columns = 0\nend")
+                                         << "RadioGroup9.Columns" << invalid;
+}
+
+void ControlsTest::designErrorsNameTheProperty()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    auto* form = new TTestForm(nullptr);
+    QString message;
+    try {
+        TReader("object Form2: TTestForm\n" + entry + "\nend\n", m_module).ReadRootComponent(form);
+    } catch (const Exception& error) {
+        message = error.message();
+    }
+    delete form;
+    QCOMPARE(message, platformText(kErrReadingProperty, where, reason));
+}
+
+QTEST_MAIN(ControlsTest)
+#include "ControlsTest.moc"
