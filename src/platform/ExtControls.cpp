@@ -12,21 +12,6 @@ namespace quilmo::platform {
 
 namespace {
 
-bool named(const QString& name, const char* expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
-template <std::size_t N> int enumValue(const DesignValue& value, const char* const (&names)[N])
-{
-    const QString name = identifierValue(value);
-    for (std::size_t i = 0; i < N; ++i) {
-        if (named(name, names[i]))
-            return static_cast<int>(i);
-    }
-    throwInvalidPropertyValue();
-}
-
 // The colour a GIF's transparent index stands for, which Qt's reader drops.
 std::optional<QRgb> gifTransparentColour(const QByteArray& data)
 {
@@ -219,21 +204,21 @@ bool TImage::setDesignProperty(const DesignProperty& property, const DesignConte
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "Picture")) {
+    if (isNamed(name, "Picture")) {
         setPicture(pictureData(value, context));
         return true;
     }
-    bool* flag = named(name, "Transparent") ? &m_transparent
-                 : named(name, "Stretch")   ? &m_stretch
-                 : named(name, "Center")    ? &m_center
-                 : named(name, "AutoSize")  ? &m_autoSize
+    bool* flag = isNamed(name, "Transparent") ? &m_transparent
+                 : isNamed(name, "Stretch")   ? &m_stretch
+                 : isNamed(name, "Center")    ? &m_center
+                 : isNamed(name, "AutoSize")  ? &m_autoSize
                                             : nullptr;
     if (flag != nullptr) {
         *flag = booleanValue(value);
         updatePixmap();
         return true;
     }
-    if (named(name, "Proportional") || named(name, "IncrementalDisplay")) {
+    if (isNamed(name, "Proportional") || isNamed(name, "IncrementalDisplay")) {
         booleanValue(value);
         return true;
     }
@@ -263,11 +248,11 @@ bool TBevel::setDesignProperty(const DesignProperty& property, const DesignConte
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "Shape")) {
+    if (isNamed(name, "Shape")) {
         static const char* const names[] = {"bsBox",      "bsFrame",     "bsTopLine", "bsBottomLine",
                                             "bsLeftLine", "bsRightLine", "bsSpacer"};
         setShape(static_cast<TBevelShape>(enumValue(value, names)));
-    } else if (named(name, "Style")) {
+    } else if (isNamed(name, "Style")) {
         static const char* const names[] = {"bsLowered", "bsRaised"};
         setStyle(static_cast<TBevelStyle>(enumValue(value, names)));
     } else {
@@ -324,14 +309,14 @@ bool TTimer::setDesignProperty(const DesignProperty& property, const DesignConte
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "Enabled")) {
+    if (isNamed(name, "Enabled")) {
         setEnabled(booleanValue(value));
-    } else if (named(name, "Interval")) {
+    } else if (isNamed(name, "Interval")) {
         const qint64 interval = integerValue(value);
         if (interval < 0 || interval > 0x7FFFFFFF)
             throwInvalidPropertyValue();
         setInterval(static_cast<int>(interval));
-    } else if (named(name, "OnTimer")) {
+    } else if (isNamed(name, "OnTimer")) {
         m_onTimer = EventBinding::bind(context.root, identifierValue(value), "QObject*");
         restart();
     } else {

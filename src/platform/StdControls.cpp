@@ -28,23 +28,6 @@ namespace quilmo::platform {
 
 namespace {
 
-bool named(const QString& name, const char* expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
-// The value's position among the names, compared case-blind; throws the
-// invalid-value error for any other name.
-template <std::size_t N> int enumValue(const DesignValue& value, const char* const (&names)[N])
-{
-    const QString name = identifierValue(value);
-    for (std::size_t i = 0; i < N; ++i) {
-        if (named(name, names[i]))
-            return static_cast<int>(i);
-    }
-    throwInvalidPropertyValue();
-}
-
 int intValue(const DesignValue& value, int minimum, int maximum)
 {
     const qint64 number = integerValue(value);
@@ -219,33 +202,33 @@ bool TLabel::setDesignProperty(const DesignProperty& property, const DesignConte
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "Caption")) {
+    if (isNamed(name, "Caption")) {
         setCaption(stringValue(value));
-    } else if (named(name, "AutoSize")) {
+    } else if (isNamed(name, "AutoSize")) {
         setAutoSize(booleanValue(value));
-    } else if (named(name, "Transparent")) {
+    } else if (isNamed(name, "Transparent")) {
         setTransparent(booleanValue(value));
-    } else if (named(name, "Alignment")) {
+    } else if (isNamed(name, "Alignment")) {
         static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
         static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
         m_alignment = alignments[enumValue(value, names)];
         adjustBounds();
         widget()->update();
-    } else if (named(name, "Layout")) {
+    } else if (isNamed(name, "Layout")) {
         static const char* const names[] = {"tlTop", "tlCenter", "tlBottom"};
         static const Qt::Alignment layouts[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
         m_layout = layouts[enumValue(value, names)];
         widget()->update();
-    } else if (named(name, "WordWrap")) {
+    } else if (isNamed(name, "WordWrap")) {
         m_wordWrap = booleanValue(value);
         adjustBounds();
         widget()->update();
-    } else if (named(name, "ShowAccelChar")) {
+    } else if (isNamed(name, "ShowAccelChar")) {
         m_showAccelChar = booleanValue(value);
         setCaption(m_caption);
-    } else if (named(name, "FocusControl")) {
+    } else if (isNamed(name, "FocusControl")) {
         identifierValue(value);
-    } else if (named(name, "OnClick")) {
+    } else if (isNamed(name, "OnClick")) {
         m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else {
         return TControl::setDesignProperty(property, context);
@@ -273,7 +256,7 @@ QString TGroupBox::Caption() const
 
 bool TGroupBox::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (named(property.name, "Caption")) {
+    if (isNamed(property.name, "Caption")) {
         static_cast<QGroupBox*>(widget())->setTitle(stringValue(property.value));
         return true;
     }
@@ -385,7 +368,7 @@ bool TComboBox::setDesignProperty(const DesignProperty& property, const DesignCo
     const QString& name = property.name;
     const DesignValue& value = property.value;
     QComboBox* box = comboBox();
-    if (named(name, "Style")) {
+    if (isNamed(name, "Style")) {
         static const char* const names[] = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
                                             "csOwnerDrawVariable"};
         const int style = enumValue(value, names);
@@ -397,7 +380,7 @@ bool TComboBox::setDesignProperty(const DesignProperty& property, const DesignCo
                 connectEditor();
             }
         }
-    } else if (named(name, "Sorted")) {
+    } else if (isNamed(name, "Sorted")) {
         m_sorted = booleanValue(value);
         if (m_sorted) {
             const QString selected = ItemIndex() >= 0 ? Item(ItemIndex()) : QString();
@@ -406,19 +389,19 @@ bool TComboBox::setDesignProperty(const DesignProperty& property, const DesignCo
             if (hadSelection)
                 setItemIndex(box->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
         }
-    } else if (named(name, "Items.Strings")) {
+    } else if (isNamed(name, "Items.Strings")) {
         setItems(stringListValue(value));
-    } else if (named(name, "ItemIndex")) {
+    } else if (isNamed(name, "ItemIndex")) {
         setItemIndex(static_cast<int>(integerValue(value)));
-    } else if (named(name, "ItemHeight")) {
+    } else if (isNamed(name, "ItemHeight")) {
         intValue(value, 0, 0xFFFF);
-    } else if (named(name, "DropDownCount")) {
+    } else if (isNamed(name, "DropDownCount")) {
         box->setMaxVisibleItems(intValue(value, 1, 0xFFFF));
-    } else if (named(name, "Text")) {
+    } else if (isNamed(name, "Text")) {
         const QString text = stringValue(value);
         if (box->isEditable())
             box->setEditText(text);
-    } else if (named(name, "OnChange")) {
+    } else if (isNamed(name, "OnChange")) {
         m_onChange = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else {
         return TControl::setDesignProperty(property, context);
@@ -615,40 +598,40 @@ bool TBitBtn::setDesignProperty(const DesignProperty& property, const DesignCont
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "Caption")) {
+    if (isNamed(name, "Caption")) {
         setCaption(stringValue(value));
-    } else if (named(name, "Kind")) {
+    } else if (isNamed(name, "Kind")) {
         static const char* const names[] = {"bkCustom", "bkOK", "bkCancel", "bkYes", "bkNo"};
         setKind(static_cast<TBitBtnKind>(enumValue(value, names)));
-    } else if (named(name, "ModalResult")) {
+    } else if (isNamed(name, "ModalResult")) {
         static const char* const names[] = {"mrNone",  "mrOk",      "mrCancel",  "mrAbort",
                                             "mrRetry", "mrIgnore",  "mrYes",     "mrNo",
                                             "mrAll",   "mrNoToAll", "mrYesToAll"};
         const int result =
             value.kind == DesignValue::Kind::Integer ? intValue(value, 0, 0xFFFF) : enumValue(value, names);
         m_modalResult = static_cast<TModalResult>(result);
-    } else if (named(name, "Default")) {
+    } else if (isNamed(name, "Default")) {
         setDefault(booleanValue(value));
-    } else if (named(name, "Cancel")) {
+    } else if (isNamed(name, "Cancel")) {
         setCancel(booleanValue(value));
-    } else if (named(name, "Glyph")) {
+    } else if (isNamed(name, "Glyph")) {
         const QImage glyph = QImage::fromData(pictureData(value, context));
         if (glyph.isNull())
             throwInvalidPropertyValue();
         setGlyph(glyph);
-    } else if (named(name, "NumGlyphs")) {
+    } else if (isNamed(name, "NumGlyphs")) {
         setNumGlyphs(intValue(value, 1, 4));
-    } else if (named(name, "Layout")) {
+    } else if (isNamed(name, "Layout")) {
         static const char* const names[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
         enumValue(value, names);
-    } else if (named(name, "Style")) {
+    } else if (isNamed(name, "Style")) {
         static const char* const names[] = {"bsAutoDetect", "bsWin31", "bsNew"};
         enumValue(value, names);
-    } else if (named(name, "Spacing") || named(name, "Margin")) {
+    } else if (isNamed(name, "Spacing") || isNamed(name, "Margin")) {
         intValue(value, -1, 0xFFFF);
-    } else if (named(name, "OnClick")) {
+    } else if (isNamed(name, "OnClick")) {
         m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else if (named(name, "OnKeyPress")) {
+    } else if (isNamed(name, "OnKeyPress")) {
         m_onKeyPress = EventBinding::bind(context.root, identifierValue(value), "QObject*,QChar*");
     } else {
         return TControl::setDesignProperty(property, context);
@@ -740,16 +723,16 @@ bool TRadioGroup::setDesignProperty(const DesignProperty& property, const Design
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "Caption")) {
+    if (isNamed(name, "Caption")) {
         static_cast<QGroupBox*>(widget())->setTitle(stringValue(value));
-    } else if (named(name, "Items.Strings")) {
+    } else if (isNamed(name, "Items.Strings")) {
         setItems(stringListValue(value));
-    } else if (named(name, "ItemIndex")) {
+    } else if (isNamed(name, "ItemIndex")) {
         setItemIndex(static_cast<int>(integerValue(value)));
-    } else if (named(name, "Columns")) {
+    } else if (isNamed(name, "Columns")) {
         m_columns = intValue(value, 1, 16);
         arrangeButtons();
-    } else if (named(name, "OnClick")) {
+    } else if (isNamed(name, "OnClick")) {
         m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else {
         return TWinControl::setDesignProperty(property, context);
@@ -1350,15 +1333,15 @@ bool TMaskEdit::setDesignProperty(const DesignProperty& property, const DesignCo
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (named(name, "EditMask")) {
+    if (isNamed(name, "EditMask")) {
         setEditMask(stringValue(value));
-    } else if (named(name, "Text")) {
+    } else if (isNamed(name, "Text")) {
         setText(stringValue(value));
-    } else if (named(name, "MaxLength")) {
+    } else if (isNamed(name, "MaxLength")) {
         m_maxLength = intValue(value, 0, 0x7FFFFFFF);
         if (!isMasked())
             lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
-    } else if (named(name, "OnChange")) {
+    } else if (isNamed(name, "OnChange")) {
         m_onChange = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else {
         return TControl::setDesignProperty(property, context);
