@@ -109,3 +109,7 @@ else
     echo "cross-check quilmo-convert (UTF-8) = tr (code page 1250): MISMATCH"
     exit 1
 fi
+
+echo
+echo "== Main window, 10 MB text (offscreen) =="
+QT_QPA_PLATFORM=offscreen "$build/bin/gui_bench" 2>/dev/null
