@@ -17,11 +17,11 @@ int main(int argc, char* argv[])
     platform::registerStandardClasses();
 
     platform::Application->setTitle(QStringLiteral("Quilmo"));
-    platform::Application->CreateForm(Form1);
-    platform::Application->CreateForm(About_Form);
-    platform::Application->CreateForm(Form2);
-    platform::Application->CreateForm(Form3);
-    platform::Application->Run();
+    // A window that cannot be built ends the program before the message loop.
+    const bool created = platform::Application->CreateForm(Form1) && platform::Application->CreateForm(About_Form) &&
+                         platform::Application->CreateForm(Form2) && platform::Application->CreateForm(Form3);
+    if (created)
+        platform::Application->Run();
 
     // The windows go first, the characters editor saving the settings on its
     // way; only then the program-wide values.
@@ -29,5 +29,5 @@ int main(int argc, char* argv[])
     Pairs.setLength(0);
     IniFileName.clear();
     LanguageModule.clear();
-    return 0;
+    return created ? 0 : 1;
 }

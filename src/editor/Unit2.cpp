@@ -1,11 +1,57 @@
 #include "Unit2.h"
 
+#include "Application.h"
+#include "Cp1250.h"
+#include "Exception.h"
+#include "MessageBox.h"
+#include "PlatformTexts.h"
+#include "Settings.h"
+#include "reinit.h"
+#include "texty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 namespace quilmo {
+
+using namespace platform;
 
 PairTable Pairs;
 QString IniFileName;
 QString LanguageModule;
 TForm2* Form2 = nullptr;
+
+namespace {
+
+// The list and the masked field show the pair bytes as the characters they
+// stand for in code page 1250.
+QString pairItem(const TCharPair& pair)
+{
+    return QString(QChar(cp1250ToUnicode(pair.Find))) + QStringLiteral(" - ") + QChar(cp1250ToUnicode(pair.ReplaceWith));
+}
+
+unsigned char toByte(QChar character)
+{
+    const auto byte = unicodeToCp1250(character.unicode());
+    if (!byte.has_value())
+        throw Exception(platformText(kErrInvalidInput));
+    return *byte;
+}
+
+} // namespace
+
+void TForm2::bindComponents()
+{
+    GroupBox1 = component<TGroupBox>("GroupBox1");
+    ComboBox1 = component<TComboBox>("ComboBox1");
+    BitBtn1 = component<TBitBtn>("BitBtn1");
+    BitBtn2 = component<TBitBtn>("BitBtn2");
+    GroupBox2 = component<TGroupBox>("GroupBox2");
+    MaskEdit1 = component<TMaskEdit>("MaskEdit1");
+    BitBtn3 = component<TBitBtn>("BitBtn3");
+}
 
 void TForm2::set_default()
 {
@@ -14,7 +60,82 @@ void TForm2::set_default()
 
 void TForm2::FormCreate(QObject*)
 {
-    set_default();
+    // The directory the program was started in, never the program's own.
+    const QString directory = QDir::currentPath();
+    IniFileName = directory + (directory.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+                  QLatin1String(kSettingsFileName);
+    if (QFileInfo::exists(IniFileName))
+        Load_Config();
+    else
+        set_default();
+}
+
+void TForm2::Load_Config()
+{
+    // A file that cannot be read behaves as an empty one.
+    QFile file(IniFileName);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const IniFile settings = IniFile::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    loadPairs(settings, Pairs);
+    const QByteArray exeName = Application->ExeName().toLocal8Bit();
+    LanguageModule = QString::fromLocal8Bit(QByteArray::fromStdString(loadLanguage(settings, exeName.toStdString())));
+    LoadLanguageModule(LanguageModule);
+    ReloadAllForms();
+}
+
+void TForm2::Save_Config()
+{
+    const std::string bytes = writeSettings(Pairs, LanguageModule.toLocal8Bit().toStdString());
+    QSaveFile file(IniFileName);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                       file.commit();
+    if (!saved)
+        throw Exception(platformText(kErrUnableToWrite, IniFileName));
+}
+
+void TForm2::FormDestroy(QObject*)
+{
+    Save_Config();
+}
+
+void TForm2::FormShow(QObject*)
+{
+    ComboBox1->Clear();
+    for (const TCharPair& pair : Pairs.pairs())
+        ComboBox1->AddItem(pairItem(pair));
+    ComboBox1->setItemIndex(0);
+}
+
+void TForm2::BitBtn2Click(QObject*)
+{
+    const QString caption = LoadMessage(kMsgConfirm);
+    const QString question = LoadMessage(kMsgDeletePairQuestion);
+    if (MessageBox(this, question, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    ComboBox1->DeleteSelected();
+    ComboBox1->setItemIndex(0);
+    MaskEdit1->setText(QString());
+    Pairs.setLength(Pairs.PairCount() - 1);
+    for (int i = 0; i < Pairs.PairCount(); ++i)
+        Pairs.setFind(i, toByte(ComboBox1->Item(i).at(0)));
+    for (int i = 0; i < Pairs.PairCount(); ++i)
+        Pairs.setReplaceWith(i, toByte(ComboBox1->Item(i).at(4)));
+}
+
+void TForm2::BitBtn3Click(QObject*)
+{
+    const QString text = MaskEdit1->Text();
+    if (text == QStringLiteral("  -  ")) {
+        const QString caption = LoadMessage(kMsgError);
+        const QString message = LoadMessage(kMsgNothingToAdd);
+        MessageBox(this, message, caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    Pairs.append(toByte(text.at(0)), toByte(text.at(4)));
+    FormShow(this);
+    ComboBox1->setItemIndex(Pairs.PairCount() - 1);
+    MaskEdit1->setText(QString());
 }
 
 } // namespace quilmo

@@ -2,9 +2,11 @@
 
 #include "Form.h"
 #include "PairTable.h"
+#include "StdControls.h"
 
 // The characters editor window and the program-wide values it keeps: the
-// pair table, the settings path and the chosen language module.
+// pair table, the settings path and the chosen language module. Creating
+// the window loads the settings; destroying it saves them.
 namespace quilmo {
 
 // The one pair table of the program: read by every conversion, edited in the
@@ -22,11 +24,32 @@ class TForm2 : public platform::TForm
 public:
     using TForm::TForm;
 
+    platform::TGroupBox* GroupBox1 = nullptr;
+    platform::TComboBox* ComboBox1 = nullptr;
+    platform::TBitBtn* BitBtn1 = nullptr;
+    platform::TBitBtn* BitBtn2 = nullptr;
+    platform::TGroupBox* GroupBox2 = nullptr;
+    platform::TMaskEdit* MaskEdit1 = nullptr;
+    platform::TBitBtn* BitBtn3 = nullptr;
+
+    void bindComponents() override;
+
     // The pairs back to the 46 defaults; touches nothing but the table.
     void set_default();
+    // Reads the settings file; any failure of the pairs gives the defaults.
+    // Ends by applying the stored language.
+    void Load_Config();
+    // Writes the settings file whole, replacing the old one only once the
+    // new one is complete. Throws "Unable to write to %s" on failure, and
+    // the old file stays as it was.
+    void Save_Config();
 
 public slots:
     void FormCreate(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void BitBtn2Click(QObject* Sender);
+    void BitBtn3Click(QObject* Sender);
 };
 
 extern TForm2* Form2;

@@ -5,6 +5,9 @@
 #include "Form.h"
 #include "MessageBox.h"
 #include "ModuleRecords.h"
+#include "PairTable.h"
+#include "PlatformTexts.h"
+#include "StringTable.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -94,14 +97,24 @@ void TApplication::destroyForms()
     while (!m_forms.isEmpty()) {
         QPointer<QObject> form = m_forms.takeLast();
         if (form)
-            guardedCall([&] { delete form.data(); });
+            guardedCall([&] { static_cast<TForm*>(form.data())->BeforeDestruction(); });
+        delete form.data();
     }
 }
 
 void TApplication::ShowException(const std::exception& error)
 {
-    const auto* platformError = dynamic_cast<const Exception*>(&error);
-    const QString text = platformError != nullptr ? platformError->message() : QString::fromUtf8(error.what());
+    // Errors of the core carry English texts; the user reads the current
+    // module's wording of them.
+    QString text;
+    if (const auto* platformError = dynamic_cast<const Exception*>(&error))
+        text = platformError->message();
+    else if (dynamic_cast<const RangeError*>(&error) != nullptr)
+        text = platformText(kErrRangeCheck);
+    else if (const auto* formatError = dynamic_cast<const FormatError*>(&error))
+        text = platformText(kErrInvalidFormat, QString::fromStdString(formatError->format()));
+    else
+        text = QString::fromUtf8(error.what());
     MessageBox(nullptr, withFullStop(text), m_title, MB_OK | MB_ICONERROR);
 }
 

@@ -33,13 +33,20 @@ public:
     TForm* MainForm() const;
 
     // Creates a window from its design; the first one becomes the main window.
-    // An error while the window is created is shown in the error box, and the
-    // window stays (as far as it was built).
-    template <typename T> void CreateForm(T*& reference)
+    // A window whose design cannot be read is reported in the error box and
+    // the result is false: the program cannot go on. (An error in the
+    // window's OnCreate is reported and creation goes on.)
+    template <typename T> bool CreateForm(T*& reference)
     {
         reference = new T(nullptr);
         adoptForm(reference);
-        guardedCall([&] { reference->create(); });
+        try {
+            reference->create();
+            return true;
+        } catch (const std::exception& error) {
+            ShowException(error);
+            return false;
+        }
     }
     // Shows the main window and runs the message loop until it closes.
     void Run();

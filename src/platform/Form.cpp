@@ -66,6 +66,14 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWidget(this))
 TForm::~TForm()
 {
     TScreen::instance().removeForm(this);
+}
+
+void TForm::BeforeDestruction()
+{
+    // A window that was never built from its design has nothing to finish.
+    if (m_destroyed || !m_created)
+        return;
+    m_destroyed = true;
     m_onDestroy.invoke(this);
 }
 
@@ -84,6 +92,7 @@ void TForm::create()
         throw Exception(platformText(kErrResourceNotFound, className()));
     TReader reader(design, module);
     reader.ReadRootComponent(this);
+    m_created = true;
     m_onCreate.invoke(this);
 }
 

@@ -56,6 +56,9 @@ public:
     TModalResult ShowModal();
     TModalResult ModalResult() const { return m_modalResult; }
     void setModalResult(TModalResult result);
+    // Runs OnDestroy while the whole window still exists; the application
+    // calls it right before deleting the window.
+    void BeforeDestruction();
 
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
     void Loaded() override;
@@ -84,6 +87,7 @@ private:
     bool m_inModalLoop = false;
     bool m_keyPreview = false;
     bool m_destroyed = false;
+    bool m_created = false;
     QEventLoop* m_modalLoop = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // fixed-size blocks, so memory use does not grow with the input.
 
 #include "PairTable.h"
+#include "Settings.h"
 #include "TextConversion.h"
 
 #include <cctype>
@@ -23,7 +24,7 @@ enum class Encoding { Utf8, Cp1250 };
 
 void printUsage(std::FILE* stream)
 {
-    std::fputs("Usage: quilmo-convert [--encoding utf-8|cp1250] [FILE]...\n"
+    std::fputs("Usage: quilmo-convert [--encoding utf-8|cp1250] [--ini SETTINGS] [FILE]...\n"
                "Strip the diacritical marks of Slovak and Czech letters (e.g. \xC4\xBE to l, \xC5\x98 to R)\n"
                "from each FILE, or from standard input when no FILE or FILE is -, and write\n"
                "the result to standard output.\n"
@@ -31,6 +32,9 @@ void printUsage(std::FILE* stream)
                "  --encoding utf-8   the input is UTF-8 (default); bytes that are not part of\n"
                "                     a mapped letter are copied unchanged\n"
                "  --encoding cp1250  the input is Windows code page 1250, converted byte by byte\n"
+               "  --ini SETTINGS     use the pair table of this settings file; without it,\n"
+               "                     quilmo.ini in the current directory when there is one,\n"
+               "                     else the 46 default pairs\n"
                "  --help             show this help and exit\n"
                "\n"
                "Exit status: 0 on success, 1 when a file could not be read or the output\n"
@@ -115,6 +119,32 @@ private:
     int m_outputError = 0;
 };
 
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return got == 0;
+        }
+        // A settings file is small; anything past 64 MiB is not one.
+        if (bytes.size() > (64u << 20)) {
+            ::close(fd);
+            errno = EFBIG;
+            return false;
+        }
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
 int usageError(const std::string& message)
 {
     std::fprintf(stderr, "quilmo-convert: %s\n", message.c_str());
@@ -127,6 +157,8 @@ int usageError(const std::string& message)
 int main(int argc, char** argv)
 {
     Encoding encoding = Encoding::Utf8;
+    std::string settingsPath;
+    bool settingsNamed = false;
     std::vector<std::string> files;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -138,6 +170,15 @@ int main(int argc, char** argv)
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return 0;
+        } else if (arg == "--ini" || arg.starts_with("--ini=")) {
+            if (arg == "--ini") {
+                if (i + 1 == argc)
+                    return usageError("--ini needs a file name");
+                settingsPath = argv[++i];
+            } else {
+                settingsPath = std::string(arg.substr(std::strlen("--ini=")));
+            }
+            settingsNamed = true;
         } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
             std::string value;
             if (arg == "--encoding") {
@@ -163,7 +204,24 @@ int main(int argc, char** argv)
         files.emplace_back("-");
 
     quilmo::PairTable table;
-    quilmo::set_default(table);
+    if (!settingsNamed) {
+        settingsPath = quilmo::kSettingsFileName;
+        if (::access(settingsPath.c_str(), F_OK) != 0)
+            settingsPath.clear();
+    }
+    if (settingsPath.empty()) {
+        quilmo::set_default(table);
+    } else {
+        // The same reading as the program's start-up, with the same silent
+        // fallback to the defaults; only a file that can't be opened at all
+        // is worth a word here.
+        std::string bytes;
+        if (!readWholeFile(settingsPath, bytes)) {
+            std::fprintf(stderr, "quilmo-convert: %s: %s\n", settingsPath.c_str(), std::strerror(errno));
+            return 1;
+        }
+        quilmo::loadPairs(quilmo::IniFile::parse(bytes), table);
+    }
     Converter converter(encoding, table);
 
     int status = 0;

@@ -236,6 +236,9 @@ private slots:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The characters editor reads and writes quilmo.ini in the current directory.
+    QTemporaryDir directory;
+    QDir::setCurrent(directory.path());
     TApplication application;
     MainWindowTest test;
     const int result = QTest::qExec(&test, argc, argv);

@@ -63,7 +63,23 @@ check "dash reads standard input" "$work/expected" "$work/out"
 "$convert" "$work/big" >"$work/out"
 check "letters split between blocks" "$work/expected" "$work/out"
 
-for bad in "--encoding latin2" "--encoding" "--frobnicate"; do
+# Settings: a named file, quilmo.ini of the current directory, the defaults.
+printf '[Main]\r\nCount=2\r\n[Find]\r\n0=a\r\n1=b\r\n[ReplaceWith]\r\n0=b\r\n1=c\r\n' >"$work/pairs.ini"
+printf 'abc ž' | "$convert" --ini "$work/pairs.ini" >"$work/out"
+printf 'ccc ž' >"$work/expected"
+check "table of a named settings file" "$work/expected" "$work/out"
+cp "$work/pairs.ini" "$work/quilmo.ini"
+(cd "$work" && printf 'abc' | "$convert") >"$work/out"
+printf 'ccc' >"$work/expected"
+check "quilmo.ini of the current directory" "$work/expected" "$work/out"
+printf '[Main]\r\nCount=-1\r\n' >"$work/broken.ini"
+printf 'abc ž' | "$convert" --ini="$work/broken.ini" >"$work/out"
+printf 'abc z' >"$work/expected"
+check "a broken settings file falls back to the defaults" "$work/expected" "$work/out"
+"$convert" --ini "$work/none.ini" </dev/null >/dev/null 2>"$work/err"
+check_status "a missing settings file named with --ini gives status 1" 1 $?
+
+for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini"; do
     # shellcheck disable=SC2086
     "$convert" $bad </dev/null >/dev/null 2>"$work/err"
     check_status "bad arguments '$bad' give status 2" 2 $?
