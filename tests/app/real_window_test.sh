@@ -48,9 +48,40 @@ else
 fi
 sleep 0.5
 
-xdotool windowfocus --sync "$main" key alt+x
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then failed=$((failed + 1)); echo "FAIL: Alt+X did not end the program"; else passed=$((passed + 1)); fi
+# The characters editor: add the pair a -> b through the masked field.
+xdotool windowfocus --sync "$main" key alt+e
+if editor=$(wait_for_window '^Characters editor$'); then
+    xdotool windowfocus --sync "$editor" key Tab Tab Tab a b alt+a Return
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)); echo "FAIL: Alt+E did not open the characters editor"
+fi
+sleep 0.5
+printf 'abc' | xclip -selection clipboard
+xdotool windowfocus --sync "$main" key ctrl+Delete ctrl+v alt+c ctrl+d
+sleep 0.5
+expect "the new pair converts" "bbc" "$(clipboard)"
+
+end_program() {
+    xdotool windowfocus --sync "$main" key alt+x
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    if kill -0 "$pid" 2>/dev/null; then failed=$((failed + 1)); echo "FAIL: Alt+X did not end the program"; else passed=$((passed + 1)); fi
+}
+end_program
+expect "settings hold 47 pairs" "Count=47" "$(grep -a '^Count=' quilmo.ini | tr -d '\r')"
+expect "settings hold the new pair" "46=a 46=b" "$(grep -a '^46=' quilmo.ini | tr -d '\r' | paste -sd' ')"
+
+# A second start keeps the pair.
+"$quilmo" &
+pid=$!
+main=$(wait_for_window Tamborel) || { echo "FAIL: no main window at the second start"; echo "$passed passed, $((failed + 1)) failed"; exit 1; }
+xdotool windowfocus --sync "$main"
+sleep 0.5
+printf 'abc' | xclip -selection clipboard
+xdotool key ctrl+v alt+c ctrl+d
+sleep 0.5
+expect "the pair survives a restart" "bbc" "$(clipboard)"
+end_program
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
