@@ -15,6 +15,7 @@ packages=(
     libzip-dev zip
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
+    desktop-file-utils appstream
 )
 
 install_missing_packages() {

@@ -1,0 +1,19 @@
+# What `cmake --install` lays out under the prefix: the two programs, the
+# language modules in the program's data folder (found as ../share/quilmo
+# from the program's folder), and the desktop integration.
+include(GNUInstallDirs)
+
+install(TARGETS quilmo quilmo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/bin/SLOVAK.DLL ${CMAKE_BINARY_DIR}/bin/CZECH.DLL
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/quilmo)
+
+set(app_id org.quilmo.Quilmo)
+install(FILES ${PROJECT_SOURCE_DIR}/data/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quilmo-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${app_id}.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quilmo.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${app_id}.svg)
+install(FILES ${PROJECT_SOURCE_DIR}/data/quilmo-convert.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
