@@ -16,6 +16,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     desktop-file-utils appstream
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 install_missing_packages() {
@@ -36,6 +37,16 @@ configure_and_build() {
     cmake --build "$build" --parallel "$(nproc)"
 }
 
+# The Qt-free core and quilmo-convert, cross-built for Windows and tested
+# under wine: proof that they stay portable.
+windows_core_check() {
+    local cross="$build-windows"
+    cmake -S "$here" -B "$cross" -G Ninja -DQUILMO_CORE_ONLY=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" >/dev/null
+    cmake --build "$cross" --parallel "$(nproc)"
+    (cd "$cross" && WINEDEBUG=-all WINEPREFIX="$cross/wineprefix" ctest --output-on-failure --timeout 600)
+}
+
 case "${1:-}" in
 run)
     install_missing_packages
@@ -49,8 +60,8 @@ run)
 test)
     install_missing_packages
     configure_and_build
-    cd "$build"
-    ctest --output-on-failure --timeout 600 -j "$(nproc)"
+    (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+    windows_core_check
     ;;
 bench)
     install_missing_packages

@@ -14,6 +14,14 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <io.h>
+// Text mode would turn CR LF into LF and stop at Ctrl+Z: bytes must pass as they are.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
+#endif
 #include <vector>
 
 namespace {
@@ -121,7 +129,7 @@ private:
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), kOpenFlags);
     if (fd < 0)
         return false;
     char block[65536];
@@ -156,6 +164,10 @@ int usageError(const std::string& message)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    _setmode(STDIN_FILENO, O_BINARY);
+    _setmode(STDOUT_FILENO, O_BINARY);
+#endif
     Encoding encoding = Encoding::Utf8;
     std::string settingsPath;
     bool settingsNamed = false;
@@ -227,7 +239,7 @@ int main(int argc, char** argv)
     int status = 0;
     for (const std::string& name : files) {
         const bool isStdin = name == "-";
-        const int fd = isStdin ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = isStdin ? STDIN_FILENO : ::open(name.c_str(), kOpenFlags);
         if (fd < 0) {
             std::fprintf(stderr, "quilmo-convert: %s: %s\n", name.c_str(), std::strerror(errno));
             status = 1;

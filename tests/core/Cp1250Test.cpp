@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <iconv.h>
 #include <optional>
 #include <set>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define QUILMO_HAVE_ICONV 1
+#endif
+
 namespace {
+
+#ifdef QUILMO_HAVE_ICONV
 
 // What glibc's converter makes of one code page 1250 byte; nothing when it refuses it.
 std::optional<char32_t> iconvDecode(unsigned char byte)
@@ -28,10 +33,15 @@ std::optional<char32_t> iconvDecode(unsigned char byte)
     return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
 }
 
+#endif
+
 } // namespace
 
 TEST(Cp1250, DecodesEveryByteAsGlibcDoes)
 {
+#ifndef QUILMO_HAVE_ICONV
+    GTEST_SKIP() << "no iconv on this platform to compare with";
+#else
     const std::set<int> undefined = {0x81, 0x83, 0x88, 0x90, 0x98};
     for (int byte = 0; byte < 256; ++byte) {
         const std::optional<char32_t> fromGlibc = iconvDecode(static_cast<unsigned char>(byte));
@@ -42,6 +52,7 @@ TEST(Cp1250, DecodesEveryByteAsGlibcDoes)
         const char32_t expected = undefined.count(byte) ? char32_t(byte) : *fromGlibc;
         EXPECT_EQ(char32_t(quilmo::cp1250ToUnicode(static_cast<unsigned char>(byte))), expected) << "byte " << byte;
     }
+#endif
 }
 
 TEST(Cp1250, EncodingIsTheInverseOfDecoding)
