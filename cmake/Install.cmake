@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS quilmo quilmo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/bin/SLOVAK.DLL ${CMAKE_BINARY_DIR}/bin/CZECH.DLL
+install(FILES ${CMAKE_BINARY_DIR}/bin/SLOVAK.DLL ${CMAKE_BINARY_DIR}/bin/CZECH.DLL OPTIONAL
     DESTINATION ${CMAKE_INSTALL_DATADIR}/quilmo)
 
 set(app_id org.quilmo.Quilmo)

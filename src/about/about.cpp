@@ -1,7 +1,48 @@
 #include "about.h"
 
+#include "LinkOpener.h"
+#include "OwnFont.h"
+
 namespace quilmo {
 
+using namespace platform;
+
 TAbout_Form* About_Form = nullptr;
+
+namespace {
+
+constexpr auto kMakerMail = "mailto:ostran@example.org";
+constexpr char16_t kEscape = 27;
+
+} // namespace
+
+void TAbout_Form::bindComponents()
+{
+    BitBtn1 = component<TBitBtn>("BitBtn1");
+    Bevel1 = component<TBevel>("Bevel1");
+    Image1 = component<TImage>("Image1");
+    DRLabel1 = component<TDRLabel>("DRLabel1");
+    URLLabel1 = component<TURLLabel>("URLLabel1");
+    Label2 = component<TLabel>("Label2");
+    Image2 = component<TImage>("Image2");
+}
+
+void TAbout_Form::FormShow(QObject*)
+{
+    // The design gives the link clRed; every showing starts it blue, whatever
+    // the pointer left it at last time.
+    setOwnFontColor(*URLLabel1, clBlue);
+}
+
+void TAbout_Form::DRLabel1Click(QObject*)
+{
+    openLink(QString::fromLatin1(kMakerMail), nullptr, ShowCommand::Maximized);
+}
+
+void TAbout_Form::BitBtn1KeyPress(QObject*, QChar* Key)
+{
+    if (*Key == QChar(kEscape))
+        Close();
+}
 
 } // namespace quilmo

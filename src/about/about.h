@@ -1,16 +1,38 @@
 #pragma once
 
+#include "DrLabel.h"
+#include "ExtControls.h"
 #include "Form.h"
+#include "StdControls.h"
+#include "URLLabel.h"
 
 namespace quilmo {
 
-// The About dialog: the program's icon, logo, version and the maker's links.
+// The About dialog: the program's icon, logo and version, a credit line that
+// starts a mail message to the maker, and a link to the maker's web page.
+// Created hidden at start-up and shown modally by the main window's About
+// command; closing hides it.
 class TAbout_Form : public platform::TForm
 {
     Q_OBJECT
 
 public:
     using TForm::TForm;
+
+    platform::TBitBtn* BitBtn1 = nullptr;
+    platform::TBevel* Bevel1 = nullptr;
+    platform::TImage* Image1 = nullptr;
+    TDRLabel* DRLabel1 = nullptr;
+    TURLLabel* URLLabel1 = nullptr;
+    platform::TLabel* Label2 = nullptr;
+    platform::TImage* Image2 = nullptr;
+
+    void bindComponents() override;
+
+public slots:
+    void DRLabel1Click(QObject* Sender);
+    void BitBtn1KeyPress(QObject* Sender, QChar* Key);
+    void FormShow(QObject* Sender);
 };
 
 extern TAbout_Form* About_Form;

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Classes.h"
+#include "RegisterControls.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication qtApplication(argc, argv);
     platform::TApplication application;
     platform::registerStandardClasses();
+    registerControls();
 
     platform::Application->setTitle(QStringLiteral("Quilmo"));
     // A window that cannot be built ends the program before the message loop.

@@ -48,7 +48,7 @@ QColor systemColor(int index)
     case 16: return palette.color(QPalette::Dark);
     case 17: return palette.color(QPalette::Disabled, QPalette::Text);
     case 20: case 22: return palette.color(QPalette::Light);
-    case 21: return palette.color(QPalette::Shadow);
+    case 6: case 21: return palette.color(QPalette::Shadow);
     case 23: return palette.color(QPalette::ToolTipText);
     case 24: return palette.color(QPalette::ToolTipBase);
     default: return palette.color(QPalette::Window);

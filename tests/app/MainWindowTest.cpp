@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Classes.h"
+#include "RegisterControls.h"
 #include "MessageBox.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -64,6 +65,7 @@ private slots:
     void initTestCase()
     {
         registerStandardClasses();
+        registerControls();
         Application->setTitle("Quilmo");
         Application->CreateForm(Form1);
         Application->CreateForm(About_Form);

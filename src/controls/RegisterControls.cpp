@@ -1,0 +1,14 @@
+#include "RegisterControls.h"
+
+#include "DrLabel.h"
+#include "URLLabel.h"
+
+namespace quilmo {
+
+void registerControls()
+{
+    platform::ComponentRegistry::add<TDRLabel>("TDRLabel");
+    platform::ComponentRegistry::add<TURLLabel>("TURLLabel");
+}
+
+} // namespace quilmo

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quilmo {
+
+// Registers TDRLabel and TURLLabel with the component registry, so designs
+// can create them by class name. Call once at start, beside the platform's
+// own classes.
+void registerControls();
+
+} // namespace quilmo

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Paste, Convert, Copy all, Undo, Clear all, the empty-text error, Exit.
+. "$(dirname "$0")/lib.sh"
+start_program
+set_clipboard 'Šťastný nový rok, Žluťoučký kůň'
+xdotool key ctrl+v alt+c
+expect "Convert, then Copy all" "Stastny novy rok, Zlutoucky kun" "$(text_of_box)"
+xdotool key ctrl+z
+expect "Undo brings the original back" "Šťastný nový rok, Žluťoučký kůň" "$(text_of_box)"
+xdotool key ctrl+Delete
+expect "Clear all empties the box" "" "$(text_of_box)"
+xdotool key ctrl+z
+expect "Undo after Clear all" "Šťastný nový rok, Žluťoučký kůň" "$(text_of_box)"
+xdotool key ctrl+Delete alt+c
+answer_box Error Return
+exit_program
+[ -f "$work/quilmo.ini" ] && pass || fail "Exit did not write quilmo.ini"
+finish

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A corrupt settings file gives the defaults; a folder that cannot be written
+# shows the error at exit and keeps the previous file.
+. "$(dirname "$0")/lib.sh"
+head -c 3000 /dev/urandom >"$work/quilmo.ini"
+printf '\n[Main]\nCount=999999999\n' >>"$work/quilmo.ini"
+start_program
+set_clipboard 'Žluťoučký'
+xdotool key ctrl+v alt+c
+expect "a corrupt file gives the default pairs" "Zlutoucky" "$(text_of_box)"
+exit_program
+expect "the exit rewrote the file" "Count=46" "$(grep -a '^Count=' "$work/quilmo.ini" | tr -d '\r')"
+
+cp "$work/quilmo.ini" "$work/before.ini"
+if chattr +i "$work" 2>/dev/null; then
+    start_program
+    xdotool key alt+e
+    editor=$(wait_for_window '^Characters editor$') && xdotool windowfocus --sync "$editor" key Tab Tab Tab x y alt+a Return
+    xdotool windowfocus --sync "$main" key alt+x
+    answer_box Quilmo Return
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$pid" 2>/dev/null && fail "the program did not end after the error" || pass
+    pid=""
+    chattr -i "$work"
+    cmp -s "$work/quilmo.ini" "$work/before.ini" && pass || fail "the previous settings file changed"
+else
+    echo "SKIP: this file system cannot make a folder read-only for root"
+fi
+finish
