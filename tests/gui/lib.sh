@@ -7,12 +7,13 @@ quilmo="$1"
 output="$2"
 scenario="$(basename "$0" .sh)"
 if [ -z "${QUILMO_IN_XVFB:-}" ]; then
-    QUILMO_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # -noreset: the server must outlive the program between two starts.
+    QUILMO_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 mkdir -p "$output"
 work="$(mktemp -d)"
 pid=""
-trap 'stop_program; rm -rf "$work"' EXIT
+trap 'stop_program; chattr -i "$work" 2>/dev/null; rm -rf "$work"' EXIT
 passed=0
 failed=0
 shots=0
