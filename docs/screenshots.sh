@@ -41,21 +41,21 @@ for language in en sk cs; do
     printf 'Šťastný nový rok, Žluťoučký kůň!\nPříliš žluťoučký kůň úpěl ďábelské ódy.\n' | xclip -selection clipboard >/dev/null 2>&1
     xdotool key ctrl+v alt+c
     shoot "$main" "$docs/main-window-$language.png"
+    # Each dialog opens centred over the main window: its area shows both.
     xdotool key alt+e
     sleep 0.8
-    shoot "$(xdotool getactivewindow)" "$docs/characters-editor-$language.png"
-    xdotool key Escape Return
-    sleep 0.3
+    shoot "$main" "$docs/characters-editor-$language.png"
+    xdotool key Return
+    sleep 0.5
     xdotool windowfocus --sync "$main" key alt+l
     sleep 0.8
-    shoot "$(xdotool getactivewindow)" "$docs/language-dialog-$language.png"
-    xdotool key Escape
-    xdotool windowclose "$(xdotool getactivewindow)" 2>/dev/null || true
-    sleep 0.3
+    shoot "$main" "$docs/language-dialog-$language.png"
+    xdotool key Return
+    sleep 0.8
     # The tool bar's About button: the menus' access letters differ by language.
     xdotool mousemove --window "$main" 157 42 click 1
     sleep 0.8
-    shoot "$(xdotool getactivewindow)" "$docs/about-$language.png"
+    shoot "$main" "$docs/about-$language.png"
     xdotool key Escape
     sleep 0.3
     kill "$pid"

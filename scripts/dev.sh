@@ -11,7 +11,7 @@ build="${QUILMO_BUILD_DIR:-$here/build}"
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
+    qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
     libzip-dev zip
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core

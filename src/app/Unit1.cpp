@@ -6,6 +6,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "about.h"
+#include "reinit.h"
 #include "texty.h"
 
 #include <QTextBlock>
@@ -154,7 +155,39 @@ void TForm1::A_AboutExecute(QObject*)
 
 void TForm1::A_Sel_LanguegeExecute(QObject*)
 {
-    Form3->ShowModal();
+    // Exact, case-sensitive tests: a name edited in the settings file (say in
+    // lower case) matches none and leaves the dialog's last selection.
+    TRadioGroup* choice = Form3->RadioGroup1;
+    if (LanguageModule == kSlovakModule)
+        choice->setItemIndex(1);
+    if (LanguageModule == kCzechModule)
+        choice->setItemIndex(2);
+    if (LanguageModule == Application->ExeName())
+        choice->setItemIndex(0);
+
+    if (Form3->ShowModal() != TModalResult::mrOk)
+        return;
+
+    // The radio items in the order every module's design keeps. Another
+    // index can come only from a module's own design of the dialog, and
+    // chooses nothing.
+    const QStringList modules = {Application->ExeName(), kSlovakModule, kCzechModule};
+    const int item = choice->itemIndex();
+    if (item < 0 || item >= modules.size())
+        return;
+    const QString chosen = modules[item];
+    const ModuleHandle loaded = LoadLanguageModule(chosen);
+    // Set even when the load failed: the dialog preselects the failed choice
+    // next time and the settings file stores it.
+    LanguageModule = chosen;
+    if (loaded == 0) {
+        // Fixed English, not the string table: the box must read the same
+        // whichever module is installed.
+        MessageBox(nullptr, QStringLiteral("Error setting language!"), QStringLiteral("Error"),
+                   MB_OK | MB_ICONERROR);
+        return;
+    }
+    ReloadAllForms();
 }
 
 } // namespace quilmo

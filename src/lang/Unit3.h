@@ -1,17 +1,32 @@
 #pragma once
 
 #include "Form.h"
+#include "StdControls.h"
+
+#include <QString>
 
 namespace quilmo {
 
-// The language dialog: a choice of English, Slovak or Czech and an OK
-// button. The main window's Select language command does the work.
+// The language module names the settings file stores. They carry no folder,
+// so the module search finds them beside the program; English is the
+// program's own full path instead.
+inline const QString kSlovakModule = QStringLiteral("SLOVAK.DLL");
+inline const QString kCzechModule = QStringLiteral("CZECH.DLL");
+
+// The language dialog: a choice of English, Slovak or Czech (radio items 0,
+// 1, 2 in every module's design) and an OK button. The main window's Select
+// language command does the work.
 class TForm3 : public platform::TForm
 {
     Q_OBJECT
 
 public:
     using TForm::TForm;
+
+    platform::TRadioGroup* RadioGroup1 = nullptr;
+    platform::TBitBtn* BitBtn1 = nullptr;
+
+    void bindComponents() override;
 };
 
 extern TForm3* Form3;

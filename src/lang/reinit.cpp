@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Form.h"
 #include "ModuleRecords.h"
+#include "QtTranslations.h"
 
 namespace quilmo {
 
@@ -27,6 +28,7 @@ ModuleHandle InstallResourceModule(ModuleHandle Module)
         if (record->ResInstance != record->Instance)
             ResourceModules::instance().release(record->ResInstance);
         record->ResInstance = Module;
+        applyQtTranslations(Module);
         return Module;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "Reader.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ void FormWidget::keyPressEvent(QKeyEvent* event)
 {
     // Enter presses the focused button, or else the window's default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget())) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
             focused->click();
             return;
         }
