@@ -4,6 +4,10 @@
 #   scripts/dev.sh run    set up, build, start the program
 #   scripts/dev.sh test   set up, build, run every test through CTest
 #   scripts/dev.sh bench  set up, build, run the benchmarks
+#   scripts/dev.sh fuzz [SECONDS]  set up, build the fuzz targets with clang,
+#                         run each for SECONDS (default 10)
+# `test` also runs the suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/ (QUILMO_SANITIZE=0 skips it).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +18,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
     libzip-dev zip
     libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine64
@@ -47,6 +52,19 @@ windows_core_check() {
     (cd "$cross" && WINEDEBUG=-all WINEPREFIX="$cross/wineprefix" ctest --output-on-failure --timeout 600)
 }
 
+# The whole suite again, instrumented: a memory error, undefined behaviour or a
+# leak of ours ends the program with a failing status, so its test fails.
+# Leaks that system libraries keep until exit are listed in cmake/lsan.supp.
+sanitized_test() {
+    local asan_build="${QUILMO_ASAN_BUILD_DIR:-$here/build-asan}"
+    cmake -S "$here" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMO_SANITIZE=ON >/dev/null
+    cmake --build "$asan_build" --parallel "$(nproc)"
+    (cd "$asan_build" &&
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$here/cmake/lsan.supp:print_suppressions=0" \
+        ctest --output-on-failure --timeout 600 -j "$(nproc)")
+}
+
 case "${1:-}" in
 run)
     install_missing_packages
@@ -61,7 +79,16 @@ test)
     install_missing_packages
     configure_and_build
     (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+    [ "${QUILMO_SANITIZE:-1}" = 0 ] || sanitized_test
     windows_core_check
+    ;;
+fuzz)
+    install_missing_packages
+    fuzz_build="${QUILMO_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+    cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DQUILMO_FUZZ=ON -DQUILMO_SANITIZE=ON >/dev/null
+    cmake --build "$fuzz_build" --parallel "$(nproc)" --target fuzz_settings fuzz_convert fuzz_module fuzz_design
+    "$here/fuzz/run_short.sh" "$fuzz_build" "${2:-10}"
     ;;
 bench)
     install_missing_packages
@@ -70,7 +97,7 @@ bench)
     "$here/bench/run_benchmarks.sh" "$build" "$@"
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test|bench" >&2
+    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -38,8 +38,10 @@ bool sameName(std::string_view a, std::string_view b)
 IniFile IniFile::parse(std::string_view bytes)
 {
     IniFile file;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
+        file.m_byteOrderMark = true;
+    }
     while (!bytes.empty()) {
         std::size_t end = bytes.find_first_of("\r\n");
         std::string_view raw = bytes.substr(0, end);
@@ -73,7 +75,8 @@ IniFile IniFile::parse(std::string_view bytes)
 
 std::string IniFile::serialize() const
 {
-    std::string out;
+    // Kept, so a second mark that the first one hid stays a part of the first line.
+    std::string out = m_byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (const Line& line : m_lines) {
         out += line.text;
         out += "\r\n";

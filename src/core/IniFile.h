@@ -56,6 +56,7 @@ private:
     const Line* findEntry(std::string_view section, std::string_view key) const;
 
     std::vector<Line> m_lines;
+    bool m_byteOrderMark = false;
 };
 
 // Parses a whole integer the way ReadInteger does.

@@ -11,6 +11,17 @@ std::string pairValue(unsigned char byte)
     return std::string(1, static_cast<char>(byte));
 }
 
+// A read trims blanks around a value and drops one pair of matching quotes:
+// a value that such a read would change is written inside quotes.
+std::string valueReadingBackAsItself(std::string_view value)
+{
+    const bool blankAtAnEdge = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                                  value.back() == ' ' || value.back() == '\t');
+    const bool quoted =
+        value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    return blankAtAnEdge || quoted ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
 bool readPairs(const IniFile& settings, PairTable& table)
 {
     const std::int32_t count = settings.ReadInteger("Main", "Count", 46);
@@ -57,7 +68,7 @@ std::string writeSettings(const PairTable& table, std::string_view language)
 {
     IniFile settings;
     settings.WriteInteger("Main", "Count", table.PairCount());
-    settings.WriteString("Main", "Language", language);
+    settings.WriteString("Main", "Language", valueReadingBackAsItself(language));
     for (int i = 0; i < table.PairCount(); ++i)
         settings.WriteString("Find", std::to_string(i), pairValue(table.pair(i).Find));
     for (int i = 0; i < table.PairCount(); ++i)

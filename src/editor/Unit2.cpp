@@ -87,9 +87,13 @@ void TForm2::Save_Config()
 {
     const std::string bytes = writeSettings(Pairs, LanguageModule.toLocal8Bit().toStdString());
     QSaveFile file(IniFileName);
+    // The bytes reach the disk only when the buffer is flushed, and Qt 6.4's
+    // commit() misses a failure there (a full disk): it would rename the cut
+    // copy over the previous file. Flushing first lets us see it; the copy is
+    // then discarded and the previous file stays.
     const bool saved = file.open(QIODevice::WriteOnly) &&
                        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                       file.commit();
+                       file.flush() && file.commit();
     if (!saved)
         throw Exception(platformText(kErrUnableToWrite, IniFileName));
 }

@@ -208,7 +208,11 @@ ModuleHandle ResourceModules::load(const QString& fileName)
     QFile file(canonical);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray bytes = file.read(maxModuleSize + 1);
+    // The size first: read(n) reserves all n bytes before it reads one, and
+    // 256 MiB for every module can exhaust a small address space.
+    if (file.size() > maxModuleSize)
+        return 0;
+    const QByteArray bytes = file.read(file.size() + 1);
     if (bytes.size() > maxModuleSize || file.error() != QFileDevice::NoError)
         return 0;
 

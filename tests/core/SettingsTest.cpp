@@ -108,6 +108,19 @@ TEST(Settings, SavedTablesReadBackUnchanged)
     PairTable empty;
     const std::string none = quilmo::writeSettings(empty, "CZECH.DLL");
     EXPECT_EQ(none, "[Main]\r\nCount=0\r\nLanguage=CZECH.DLL\r\n");
+
+    // Names a read would trim or unquote are written so they read back whole.
+    for (const char* language : {" CZECH.DLL", "CZECH.DLL\t", "'CZECH.DLL'", "\"CZECH.DLL\"", "\"CZECH.DLL", ""})
+        EXPECT_EQ(quilmo::loadLanguage(IniFile::parse(quilmo::writeSettings(empty, language)), "<exe>"), language)
+            << language;
+}
+
+TEST(IniFile, ASecondByteOrderMarkStaysPartOfTheFirstLine)
+{
+    const std::string text = "\xEF\xBB\xBF\xEF\xBB\xBF[Main]\r\nCount=0\r\n";
+    const IniFile ini = IniFile::parse(text);
+    EXPECT_FALSE(ini.hasKey("Main", "Count"));
+    EXPECT_EQ(ini.serialize(), text);
 }
 
 TEST(IniFile, ReadRules)

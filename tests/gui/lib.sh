@@ -62,7 +62,12 @@ stop_program() {
 exit_program() {
     xdotool windowfocus --sync "$main" key alt+x
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    if kill -0 "$pid" 2>/dev/null; then fail "Alt+X did not end the program"; stop_program; else pass; pid=""; fi
+    if kill -0 "$pid" 2>/dev/null; then fail "Alt+X did not end the program"; stop_program; return; fi
+    # A crash or a sanitizer report at shut-down shows only in the exit status.
+    local status=0
+    wait "$pid" || status=$?
+    expect "Alt+X ends the program with status 0" 0 "$status"
+    pid=""
 }
 # Answers the box of the given caption with keys; fails when none shows.
 answer_box() { # caption, key...

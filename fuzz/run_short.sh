@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a QUILMO_FUZZ build: first over the inputs that
+# once broke it (tests/data/fuzz-regressions/<target>/), then for SECONDS of
+# new inputs, starting from seeds made of the project's own files.
+#   fuzz/run_short.sh BUILD_DIR [SECONDS]      (default 10 per target)
+# Fails on the first crash, leak, timeout or broken check; the input that
+# caused it is left in BUILD_DIR/fuzz-artifacts/. The corpus grows in
+# BUILD_DIR/fuzz-corpus/, so later runs start where earlier ones stopped.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:?usage: fuzz/run_short.sh BUILD_DIR [SECONDS]}" && pwd)"
+seconds="${2:-10}"
+seeds="$build/fuzz-seeds"
+corpus="$build/fuzz-corpus"
+artifacts="$build/fuzz-artifacts"
+
+make_seeds() {
+    rm -rf "$seeds"
+    mkdir -p "$seeds"/{fuzz_settings,fuzz_design,fuzz_module,fuzz_convert}
+    cp "$here"/tests/data/settings/*.ini "$seeds/fuzz_settings/"
+    local lang
+    for lang in en sk cs; do
+        for design in "$here"/resources/$lang/T*; do
+            [ -f "$design" ] && cp "$design" "$seeds/fuzz_design/$lang-$(basename "$design")"
+        done
+        [ -f "$here/resources/$lang/STRINGS" ] && cp "$here/resources/$lang/STRINGS" "$seeds/fuzz_module/STRINGS-$lang"
+    done
+    for module in "$here"/tests/lang/data/module_*; do
+        cp "$module"/T* "$seeds/fuzz_design/" 2>/dev/null || true
+        (cd "$module" && cmake -E tar cf "$seeds/fuzz_module/$(basename "$module").zip" --format=zip -- *)
+    done
+    [ -f "$build/modules/program.zip" ] && cp "$build/modules/program.zip" "$seeds/fuzz_module/"
+    # Conversion inputs: a pair count, the pairs, a byte for the block
+    # splits, then the text (long enough for the 64-byte fast path too).
+    local sentence='Šťastný nový rok, Žluťoučký kůň ľ Ř ö ő ü — € 𝄞'
+    printf '\000\007%s\n' "$sentence" >"$seeds/fuzz_convert/no-pairs"
+    printf '\003\276l\330R\241a\011%s' "$sentence" >"$seeds/fuzz_convert/three-pairs"
+    printf '\002ab\142c\005%s%s%s%s' "$sentence" "$sentence" "$sentence" "$sentence" >"$seeds/fuzz_convert/chained-pairs"
+    printf '\001a\200\003%s' "$(printf 'abc%.0s' $(seq 60))" >"$seeds/fuzz_convert/ascii-to-euro"
+}
+
+dictionary() {
+    case "$1" in
+    fuzz_settings) echo "-dict=$here/fuzz/settings.dict" ;;
+    fuzz_design) echo "-dict=$here/fuzz/design.dict" ;;
+    esac
+}
+
+make_seeds
+mkdir -p "$artifacts"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp:print_suppressions=0}"
+for target in fuzz_settings fuzz_convert fuzz_module fuzz_design; do
+    binary="$build/bin/$target"
+    [ -x "$binary" ] || { echo "missing $binary (configure with clang and -DQUILMO_FUZZ=ON)" >&2; exit 1; }
+    log="$artifacts/$target.log"
+    regressions="$here/tests/data/fuzz-regressions/$target"
+    if compgen -G "$regressions/*" >/dev/null && ! "$binary" "$regressions"/* >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        echo "$target fails on an input in $regressions/" >&2
+        exit 1
+    fi
+    mkdir -p "$corpus/$target"
+    # shellcheck disable=SC2046
+    if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/$target-" $(dictionary "$target") \
+        "$corpus/$target" "$seeds/$target" >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        echo "$target failed; the input is in $artifacts/, the whole log in $log" >&2
+        exit 1
+    fi
+    echo "$target: ${seconds}s, $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") runs," \
+        "corpus $(ls "$corpus/$target" | wc -l) inputs, peak $(sed -n 's/^stat::peak_rss_mb: *//p' "$log") MB"
+done
+echo "all fuzz targets ran clean"
