@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Classes.h"
+#include "Startup.h"
 #include "Corpus.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -44,12 +45,8 @@ int main(int argc, char** argv)
     startup.start();
     QApplication qtApplication(argc, argv);
     TApplication application;
-    registerStandardClasses();
-    Application->setTitle("Quilmo");
-    Application->CreateForm(Form1);
-    Application->CreateForm(About_Form);
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form3);
+    if (!CreateProgramWindows())
+        return 1;
     Form1->Show();
     QCoreApplication::processEvents();
     const double startupMs = startup.nsecsElapsed() / 1e6;

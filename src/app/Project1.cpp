@@ -1,12 +1,8 @@
 // Quilmo: strips the diacritical marks of Slovak and Czech letters from text.
 
 #include "Application.h"
-#include "Classes.h"
-#include "RegisterControls.h"
-#include "Unit1.h"
+#include "Startup.h"
 #include "Unit2.h"
-#include "Unit3.h"
-#include "about.h"
 
 #include <QApplication>
 
@@ -15,13 +11,8 @@ int main(int argc, char* argv[])
     using namespace quilmo;
     QApplication qtApplication(argc, argv);
     platform::TApplication application;
-    platform::registerStandardClasses();
-    registerControls();
-
-    platform::Application->setTitle(QStringLiteral("Quilmo"));
     // A window that cannot be built ends the program before the message loop.
-    const bool created = platform::Application->CreateForm(Form1) && platform::Application->CreateForm(About_Form) &&
-                         platform::Application->CreateForm(Form2) && platform::Application->CreateForm(Form3);
+    const bool created = CreateProgramWindows();
     if (created)
         platform::Application->Run();
 

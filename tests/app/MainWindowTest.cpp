@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Classes.h"
+#include "Startup.h"
 #include "RegisterControls.h"
 #include "MessageBox.h"
 #include "Unit1.h"
@@ -64,13 +65,7 @@ class MainWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        registerStandardClasses();
-        registerControls();
-        Application->setTitle("Quilmo");
-        Application->CreateForm(Form1);
-        Application->CreateForm(About_Form);
-        Application->CreateForm(Form2);
-        Application->CreateForm(Form3);
+        QVERIFY(CreateProgramWindows());
         QVERIFY(Form1->Memo1 && Form1->StatusBar1 && Form1->A_Convert);
         QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
         Form1->Show();

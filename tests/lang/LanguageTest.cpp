@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Classes.h"
+#include "Startup.h"
 #include "DesignParser.h"
 #include "ModuleRecords.h"
 #include "RegisterControls.h"
@@ -260,13 +261,7 @@ private slots:
         putModule(kSlovakModule);
         putModule(kCzechModule);
 
-        registerStandardClasses();
-        registerControls();
-        Application->setTitle("Quilmo");
-        Application->CreateForm(Form1);
-        Application->CreateForm(About_Form);
-        Application->CreateForm(Form2);
-        Application->CreateForm(Form3);
+        QVERIFY(CreateProgramWindows());
         QVERIFY(Form3->RadioGroup1 && Form3->BitBtn1);
         Form1->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1->widget()));
