@@ -16,17 +16,6 @@ constexpr char16_t kEscape = 27;
 
 } // namespace
 
-void TAbout_Form::bindComponents()
-{
-    BitBtn1 = component<TBitBtn>("BitBtn1");
-    Bevel1 = component<TBevel>("Bevel1");
-    Image1 = component<TImage>("Image1");
-    DRLabel1 = component<TDRLabel>("DRLabel1");
-    URLLabel1 = component<TURLLabel>("URLLabel1");
-    Label2 = component<TLabel>("Label2");
-    Image2 = component<TImage>("Image2");
-}
-
 void TAbout_Form::FormShow(QObject*)
 {
     // The design gives the link clRed; every showing starts it blue, whatever

@@ -15,6 +15,14 @@ namespace quilmo {
 class TAbout_Form : public platform::TForm
 {
     Q_OBJECT
+    // The published fields: bound by name after every read of the design.
+    Q_PROPERTY(quilmo::platform::TBitBtn* BitBtn1 MEMBER BitBtn1)
+    Q_PROPERTY(quilmo::platform::TBevel* Bevel1 MEMBER Bevel1)
+    Q_PROPERTY(quilmo::platform::TImage* Image1 MEMBER Image1)
+    Q_PROPERTY(quilmo::TDRLabel* DRLabel1 MEMBER DRLabel1)
+    Q_PROPERTY(quilmo::TURLLabel* URLLabel1 MEMBER URLLabel1)
+    Q_PROPERTY(quilmo::platform::TLabel* Label2 MEMBER Label2)
+    Q_PROPERTY(quilmo::platform::TImage* Image2 MEMBER Image2)
 
 public:
     using TForm::TForm;
@@ -26,8 +34,6 @@ public:
     TURLLabel* URLLabel1 = nullptr;
     platform::TLabel* Label2 = nullptr;
     platform::TImage* Image2 = nullptr;
-
-    void bindComponents() override;
 
 public slots:
     void DRLabel1Click(QObject* Sender);

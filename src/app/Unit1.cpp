@@ -19,28 +19,6 @@ using namespace platform;
 
 TForm1* Form1 = nullptr;
 
-void TForm1::bindComponents()
-{
-    StatusBar1 = component<TStatusBar>("StatusBar1");
-    CoolBar1 = component<TCoolBar>("CoolBar1");
-    ActionMainMenuBar1 = component<TActionMainMenuBar>("ActionMainMenuBar1");
-    ActionToolBar1 = component<TActionToolBar>("ActionToolBar1");
-    ActionManager1 = component<TActionManager>("ActionManager1");
-    ImageList1 = component<TImageList>("ImageList1");
-    FileExit1 = component<TFileExit>("FileExit1");
-    A_About = component<TAction>("A_About");
-    A_Convert = component<TAction>("A_Convert");
-    A_Clear = component<TAction>("A_Clear");
-    A_SelectAll = component<TAction>("A_SelectAll");
-    A_Copy = component<TAction>("A_Copy");
-    A_Paste = component<TAction>("A_Paste");
-    A_Undo = component<TAction>("A_Undo");
-    A_EditList = component<TAction>("A_EditList");
-    A_set_default = component<TAction>("A_set_default");
-    A_Sel_Languege = component<TAction>("A_Sel_Languege");
-    Memo1 = component<TMemo>("Memo1");
-}
-
 qint64 displayLength(const QTextDocument& document)
 {
     // characterCount() holds one separator per block, the last one included.

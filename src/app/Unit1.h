@@ -11,6 +11,25 @@ namespace quilmo {
 class TForm1 : public platform::TForm
 {
     Q_OBJECT
+    // The published fields: bound by name after every read of the design.
+    Q_PROPERTY(quilmo::platform::TStatusBar* StatusBar1 MEMBER StatusBar1)
+    Q_PROPERTY(quilmo::platform::TCoolBar* CoolBar1 MEMBER CoolBar1)
+    Q_PROPERTY(quilmo::platform::TActionMainMenuBar* ActionMainMenuBar1 MEMBER ActionMainMenuBar1)
+    Q_PROPERTY(quilmo::platform::TActionToolBar* ActionToolBar1 MEMBER ActionToolBar1)
+    Q_PROPERTY(quilmo::platform::TActionManager* ActionManager1 MEMBER ActionManager1)
+    Q_PROPERTY(quilmo::platform::TImageList* ImageList1 MEMBER ImageList1)
+    Q_PROPERTY(quilmo::platform::TFileExit* FileExit1 MEMBER FileExit1)
+    Q_PROPERTY(quilmo::platform::TAction* A_About MEMBER A_About)
+    Q_PROPERTY(quilmo::platform::TAction* A_Convert MEMBER A_Convert)
+    Q_PROPERTY(quilmo::platform::TAction* A_Clear MEMBER A_Clear)
+    Q_PROPERTY(quilmo::platform::TAction* A_SelectAll MEMBER A_SelectAll)
+    Q_PROPERTY(quilmo::platform::TAction* A_Copy MEMBER A_Copy)
+    Q_PROPERTY(quilmo::platform::TAction* A_Paste MEMBER A_Paste)
+    Q_PROPERTY(quilmo::platform::TAction* A_Undo MEMBER A_Undo)
+    Q_PROPERTY(quilmo::platform::TAction* A_EditList MEMBER A_EditList)
+    Q_PROPERTY(quilmo::platform::TAction* A_set_default MEMBER A_set_default)
+    Q_PROPERTY(quilmo::platform::TAction* A_Sel_Languege MEMBER A_Sel_Languege)
+    Q_PROPERTY(quilmo::platform::TMemo* Memo1 MEMBER Memo1)
 
 public:
     using TForm::TForm;
@@ -33,8 +52,6 @@ public:
     platform::TAction* A_set_default = nullptr;
     platform::TAction* A_Sel_Languege = nullptr;
     platform::TMemo* Memo1 = nullptr;
-
-    void bindComponents() override;
 
 public slots:
     void FormCreate(QObject* Sender);

@@ -29,7 +29,21 @@ namespace {
 // stand for in code page 1250.
 QString pairItem(const TCharPair& pair)
 {
-    return QString(QChar(cp1250ToUnicode(pair.Find))) + QStringLiteral(" - ") + QChar(cp1250ToUnicode(pair.ReplaceWith));
+    return QString(QChar(cp1250ToUnicode(pair.Find))) + QStringLiteral(" - ") +
+           QChar(cp1250ToUnicode(pair.ReplaceWith));
+}
+
+// The language name exactly as the settings file held it. A name that is
+// not valid text in the locale's encoding decodes with replacement
+// characters; while the user has not chosen another language, the save
+// writes these bytes back instead of the replacements.
+QByteArray languageAsRead;
+
+QByteArray languageToWrite()
+{
+    if (!languageAsRead.isEmpty() && LanguageModule == QString::fromLocal8Bit(languageAsRead))
+        return languageAsRead;
+    return LanguageModule.toLocal8Bit();
 }
 
 unsigned char toByte(QChar character)
@@ -41,17 +55,6 @@ unsigned char toByte(QChar character)
 }
 
 } // namespace
-
-void TForm2::bindComponents()
-{
-    GroupBox1 = component<TGroupBox>("GroupBox1");
-    ComboBox1 = component<TComboBox>("ComboBox1");
-    BitBtn1 = component<TBitBtn>("BitBtn1");
-    BitBtn2 = component<TBitBtn>("BitBtn2");
-    GroupBox2 = component<TGroupBox>("GroupBox2");
-    MaskEdit1 = component<TMaskEdit>("MaskEdit1");
-    BitBtn3 = component<TBitBtn>("BitBtn3");
-}
 
 void TForm2::set_default()
 {
@@ -75,25 +78,28 @@ void TForm2::Load_Config()
     // A file that cannot be read behaves as an empty one.
     QFile file(IniFileName);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const IniFile settings = IniFile::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const IniFile settings =
+        IniFile::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     loadPairs(settings, Pairs);
     const QByteArray exeName = Application->ExeName().toLocal8Bit();
-    LanguageModule = QString::fromLocal8Bit(QByteArray::fromStdString(loadLanguage(settings, exeName.toStdString())));
+    languageAsRead = QByteArray::fromStdString(loadLanguage(settings, exeName.toStdString()));
+    LanguageModule = QString::fromLocal8Bit(languageAsRead);
     LoadLanguageModule(LanguageModule);
     ReloadAllForms();
 }
 
 void TForm2::Save_Config()
 {
-    const std::string bytes = writeSettings(Pairs, LanguageModule.toLocal8Bit().toStdString());
+    const std::string bytes = writeSettings(Pairs, languageToWrite().toStdString());
     QSaveFile file(IniFileName);
     // The bytes reach the disk only when the buffer is flushed, and Qt 6.4's
     // commit() misses a failure there (a full disk): it would rename the cut
     // copy over the previous file. Flushing first lets us see it; the copy is
     // then discarded and the previous file stays.
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                       file.flush() && file.commit();
+    const bool saved =
+        file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+        file.flush() && file.commit();
     if (!saved)
         throw Exception(platformText(kErrUnableToWrite, IniFileName));
 }

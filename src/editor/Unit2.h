@@ -20,6 +20,14 @@ extern QString LanguageModule;
 class TForm2 : public platform::TForm
 {
     Q_OBJECT
+    // The published fields: bound by name after every read of the design.
+    Q_PROPERTY(quilmo::platform::TGroupBox* GroupBox1 MEMBER GroupBox1)
+    Q_PROPERTY(quilmo::platform::TComboBox* ComboBox1 MEMBER ComboBox1)
+    Q_PROPERTY(quilmo::platform::TBitBtn* BitBtn1 MEMBER BitBtn1)
+    Q_PROPERTY(quilmo::platform::TBitBtn* BitBtn2 MEMBER BitBtn2)
+    Q_PROPERTY(quilmo::platform::TGroupBox* GroupBox2 MEMBER GroupBox2)
+    Q_PROPERTY(quilmo::platform::TMaskEdit* MaskEdit1 MEMBER MaskEdit1)
+    Q_PROPERTY(quilmo::platform::TBitBtn* BitBtn3 MEMBER BitBtn3)
 
 public:
     using TForm::TForm;
@@ -31,8 +39,6 @@ public:
     platform::TGroupBox* GroupBox2 = nullptr;
     platform::TMaskEdit* MaskEdit1 = nullptr;
     platform::TBitBtn* BitBtn3 = nullptr;
-
-    void bindComponents() override;
 
     // The pairs back to the 46 defaults; touches nothing but the table.
     void set_default();

@@ -19,14 +19,15 @@ inline const QString kCzechModule = QStringLiteral("CZECH.DLL");
 class TForm3 : public platform::TForm
 {
     Q_OBJECT
+    // The published fields: bound by name after every read of the design.
+    Q_PROPERTY(quilmo::platform::TRadioGroup* RadioGroup1 MEMBER RadioGroup1)
+    Q_PROPERTY(quilmo::platform::TBitBtn* BitBtn1 MEMBER BitBtn1)
 
 public:
     using TForm::TForm;
 
     platform::TRadioGroup* RadioGroup1 = nullptr;
     platform::TBitBtn* BitBtn1 = nullptr;
-
-    void bindComponents() override;
 };
 
 extern TForm3* Form3;

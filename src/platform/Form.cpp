@@ -8,15 +8,27 @@
 #include "Reader.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 
 namespace quilmo::platform {
+
+namespace {
+
+QString withoutNamespace(const char* className)
+{
+    const QString name = QString::fromLatin1(className);
+    const qsizetype colons = name.lastIndexOf(u"::");
+    return colons < 0 ? name : name.mid(colons + 2);
+}
+
+} // namespace
 
 FormWidget::FormWidget(TForm* form) : QWidget(nullptr, Qt::Window), m_form(form) {}
 
@@ -80,9 +92,7 @@ void TForm::BeforeDestruction()
 
 QString TForm::className() const
 {
-    QString name = QString::fromLatin1(metaObject()->className());
-    const qsizetype colons = name.lastIndexOf(u"::");
-    return colons < 0 ? name : name.mid(colons + 2);
+    return withoutNamespace(metaObject()->className());
 }
 
 void TForm::create()
@@ -175,7 +185,8 @@ void TForm::applyPosition()
             area = screen->availableGeometry();
     }
     if (area.isValid()) {
-        const QPoint topLeft(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        const QPoint topLeft(area.x() + (area.width() - outer.width()) / 2,
+                             area.y() + (area.height() - outer.height()) / 2);
         window->move(topLeft);
     }
 }
@@ -197,7 +208,8 @@ void TForm::applyBorder()
             if (!tool && !isNamed(m_borderStyle, "bsDialog")) {
                 if (m_borderIcons.contains(u"biMinimize", Qt::CaseInsensitive))
                     flags |= Qt::WindowMinimizeButtonHint;
-                if (m_borderIcons.contains(u"biMaximize", Qt::CaseInsensitive) && isNamed(m_borderStyle, "bsSizeable"))
+                if (m_borderIcons.contains(u"biMaximize", Qt::CaseInsensitive) &&
+                    isNamed(m_borderStyle, "bsSizeable"))
                     flags |= Qt::WindowMaximizeButtonHint;
             }
         }
@@ -261,7 +273,7 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
         booleanValue(value);
     } else {
         static const QStringList ignored = {"PixelsPerInch", "TextHeight", "OldCreateOrder", "FormStyle",
-                                            "WindowState", "Scaled", "AutoScroll"};
+                                            "WindowState",   "Scaled",     "AutoScroll"};
         if (ignored.contains(name, Qt::CaseInsensitive))
             return true;
         return TWinControl::setDesignProperty(property, context);
@@ -278,7 +290,34 @@ void TForm::Loaded()
     else
         widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     alignControls();
-    bindComponents();
+    bindPublishedFields();
+}
+
+void TForm::bindPublishedFields()
+{
+    struct Binding
+    {
+        QMetaProperty field;
+        QObject* component;
+    };
+    QList<Binding> bindings;
+    const QMetaObject* windowClass = metaObject();
+    // Every field is checked before any is set: a design that fails leaves
+    // the fields as they were.
+    for (int i = TForm::staticMetaObject.propertyCount(); i < windowClass->propertyCount(); ++i) {
+        const QMetaProperty field = windowClass->property(i);
+        const QMetaType type = field.metaType();
+        const QMetaObject* fieldClass = type.metaObject();
+        if (!(type.flags() & QMetaType::PointerToQObject) || fieldClass == nullptr)
+            continue;
+        QObject* component = fieldClass->cast(findComponent(QString::fromLatin1(field.name())));
+        if (component == nullptr)
+            throw Exception(platformText(kErrFieldNotBound, QString::fromLatin1(field.name()),
+                                         withoutNamespace(fieldClass->className())));
+        bindings.append({field, component});
+    }
+    for (const Binding& binding : bindings)
+        binding.field.write(this, QVariant(binding.field.metaType(), &binding.component));
 }
 
 } // namespace quilmo::platform

@@ -63,9 +63,12 @@ public:
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
     void Loaded() override;
 
-    // Binds the design's components to the window's fields; called after
-    // every read of the design.
-    virtual void bindComponents() {}
+    // Points every published field of the window class (a Q_PROPERTY of a
+    // component pointer type with MEMBER access) at the design's
+    // component of that name. Runs after every read of the design; a field
+    // the design does not supply, or supplies with a component of another
+    // class, is the reader's error, so no handler ever meets a null field.
+    void bindPublishedFields();
 
 protected:
     friend class FormWidget;

@@ -8,19 +8,46 @@
 
 namespace quilmo::platform {
 
+namespace {
+
+// A box's buttons answer to a letter, pressed alone or with Alt: the one a
+// caption marks with '&', else its first letter.
+QString withAccessKey(const QString& caption)
+{
+    if (caption.contains(u'&'))
+        return caption;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i].isLetterOrNumber())
+            return caption.left(i) + u'&' + caption.mid(i);
+    }
+    return caption;
+}
+
+} // namespace
+
 int MessageBox(TForm* owner, const QString& text, const QString& caption, unsigned flags)
 {
     QMessageBox box(owner != nullptr ? owner->widget() : nullptr);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (flags & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
-    struct Choice {
+    struct Choice
+    {
         int answer;
         quint16 caption;
         QMessageBox::ButtonRole role;
@@ -28,7 +55,8 @@ int MessageBox(TForm* owner, const QString& text, const QString& caption, unsign
     QList<Choice> choices;
     switch (flags & 0xF) {
     case MB_OKCANCEL:
-        choices = {{IDOK, kTextOk, QMessageBox::AcceptRole}, {IDCANCEL, kTextCancel, QMessageBox::RejectRole}};
+        choices = {{IDOK, kTextOk, QMessageBox::AcceptRole},
+                   {IDCANCEL, kTextCancel, QMessageBox::RejectRole}};
         break;
     case MB_YESNO:
         choices = {{IDYES, kTextYes, QMessageBox::YesRole}, {IDNO, kTextNo, QMessageBox::NoRole}};
@@ -38,7 +66,7 @@ int MessageBox(TForm* owner, const QString& text, const QString& caption, unsign
     }
     QList<QPushButton*> buttons;
     for (const Choice& choice : choices) {
-        QPushButton* button = box.addButton(platformText(choice.caption), choice.role);
+        QPushButton* button = box.addButton(withAccessKey(platformText(choice.caption)), choice.role);
         button->setObjectName(QStringLiteral("answer%1").arg(choice.answer));
         buttons.append(button);
     }

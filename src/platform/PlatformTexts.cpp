@@ -7,7 +7,12 @@ namespace quilmo::platform {
 
 QString platformText(quint16 id)
 {
-    const std::string* text = ResourceModules::instance().stringTable(currentResourceModule()).find(id);
+    // A language module that lacks one of these texts would leave a button
+    // or an error box blank: the program's own wording stands in for it.
+    const ResourceModules& modules = ResourceModules::instance();
+    const std::string* text = modules.stringTable(currentResourceModule()).find(id);
+    if (text == nullptr)
+        text = modules.stringTable(HInstance()).find(id);
     return text == nullptr ? QString() : QString::fromStdString(*text);
 }
 

@@ -44,9 +44,11 @@ enum PlatformTextId : quint16 {
     kErrInvalidFormat = 65227,        // "Format '%s' invalid or incompatible with argument"
     kErrPictureNotFound = 65228,      // "Picture %s not found"
     kErrDuplicateName = 65229,        // "A component named %s already exists"
+    kErrFieldNotBound = 65231,        // "Component %s of class %s not found"
 };
 
-// The text from the current module's string table; empty when it has none.
+// The text from the current module's string table, or the program's own
+// module's when the current one lacks it.
 QString platformText(quint16 id);
 // The text with each %s replaced by the next argument.
 QString platformText(quint16 id, const QString& argument);

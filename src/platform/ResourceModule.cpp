@@ -37,7 +37,8 @@ bool readEntry(zip_t* archive, zip_uint64_t index, QByteArray* data)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > maxEntrySize)
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        stat.size > maxEntrySize)
         return false;
     ZipFilePtr file(zip_fopen_index(archive, index, 0));
     if (!file)
@@ -47,7 +48,8 @@ bool readEntry(zip_t* archive, zip_uint64_t index, QByteArray* data)
     QByteArray buffer(size + 1, Qt::Uninitialized);
     qsizetype total = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer.data() + total, zip_uint64_t(buffer.size() - total));
+        const zip_int64_t n =
+            zip_fread(file.get(), buffer.data() + total, zip_uint64_t(buffer.size() - total));
         if (n < 0)
             return false;
         if (n == 0)
@@ -155,10 +157,33 @@ ModuleHandle ResourceModules::add(std::unique_ptr<Module> module)
     return handle;
 }
 
+namespace {
+
+// The file of that name in the folder: the exact name first, else one whose
+// name differs only in case, as module names compare on the platform the
+// settings files come from ("slovak.dll" typed by hand finds SLOVAK.DLL).
+QString findInFolder(const QString& folder, const QString& name)
+{
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& file : files) {
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + file;
+    }
+    return {};
+}
+
+} // namespace
+
 QString ResourceModules::resolve(const QString& fileName) const
 {
-    if (fileName.contains(QLatin1Char('/')))
-        return fileName;
+    if (fileName.contains(QLatin1Char('/'))) {
+        const QFileInfo given(fileName);
+        const QString found = findInFolder(given.path(), given.fileName());
+        return found.isEmpty() ? fileName : found;
+    }
 
     QStringList folders;
     if (!m_programPath.isEmpty()) {
@@ -167,9 +192,8 @@ QString ResourceModules::resolve(const QString& fileName) const
     }
     folders << QDir::currentPath();
     for (const QString& folder : std::as_const(folders)) {
-        const QString candidate = folder + QLatin1Char('/') + fileName;
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+        if (const QString found = findInFolder(folder, fileName); !found.isEmpty())
+            return found;
     }
     return {};
 }
@@ -280,7 +304,8 @@ const quilmo::StringTable& ResourceModules::stringTable(ModuleHandle handle) con
     Module& m = *it->second;
     if (!m.strings) {
         QByteArray text;
-        m.strings = findResource(handle, QStringLiteral("STRINGS"), &text)
+        m.strings =
+            findResource(handle, QStringLiteral("STRINGS"), &text)
                 ? quilmo::StringTable::parse(std::string_view(text.constData(), std::size_t(text.size())))
                 : quilmo::StringTable();
     }

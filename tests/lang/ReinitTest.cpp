@@ -16,6 +16,9 @@ using namespace quilmo::platform;
 class TTestForm : public TForm
 {
     Q_OBJECT
+    Q_PROPERTY(quilmo::platform::TMemo* Memo1 MEMBER Memo1)
+    Q_PROPERTY(quilmo::platform::TMemo* Choices MEMBER Choices)
+    Q_PROPERTY(quilmo::platform::TStatusBar* StatusBar1 MEMBER StatusBar1)
 
 public:
     using TForm::TForm;
@@ -24,13 +27,6 @@ public:
     TStatusBar* StatusBar1 = nullptr;
     int shows = 0;
     int changes = 0;
-
-    void bindComponents() override
-    {
-        Memo1 = component<TMemo>("Memo1");
-        Choices = component<TMemo>("Choices");
-        StatusBar1 = component<TStatusBar>("StatusBar1");
-    }
 
 public slots:
     void FormShow(QObject*) { ++shows; }

@@ -163,7 +163,9 @@ void ResourceModuleTest::bareNamesAreSearched_data()
     QTest::newRow("data folder second") << QStringList{"data", "current"} << "LANG.DLL" << "data";
     QTest::newRow("current folder last") << QStringList{"current"} << "LANG.DLL" << "current";
     QTest::newRow("nowhere") << QStringList{} << "LANG.DLL" << "";
-    QTest::newRow("file names are case-sensitive") << all << "lang.dll" << "";
+    QTest::newRow("a name in other case finds the file") << all << "lang.dll" << "program";
+    QTest::newRow("in other case, folders keep their order") << QStringList{"data", "current"} << "Lang.Dll"
+                                                            << "data";
     QTest::newRow("relative path is not searched") << all << "./LANG.DLL" << "current";
     QTest::newRow("absolute path is taken as given") << all << "{data}/LANG.DLL" << "data";
 }

@@ -1,0 +1,188 @@
+// The program's start-up with a stored language whose module is damaged or
+// incomplete, and the settings it leaves for the next start.
+
+#include "Startup.h"
+#include "Application.h"
+#include "MessageBox.h"
+#include "ModuleRecords.h"
+#include "Settings.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "reinit.h"
+#include "texty.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quilmo;
+using namespace quilmo::platform;
+
+namespace {
+
+// Records and answers every message box shown while it lives.
+class BoxWatcher
+{
+public:
+    BoxWatcher()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box == nullptr || !box->isVisible())
+                    continue;
+                QStringList buttons;
+                for (QAbstractButton* button : box->buttons())
+                    buttons << button->text();
+                texts << box->text();
+                buttonTexts << buttons.join(u'|');
+                box->buttons().constFirst()->click();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+    QStringList buttonTexts;
+
+private:
+    QTimer m_timer;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString settingsPath() const { return m_folder.filePath(QStringLiteral("quilmo.ini")); }
+
+    // Starts the program in the test's folder with settings naming `language`
+    // and a one-pair table; the module files are in the folder. A BoxWatcher
+    // made before answers the boxes on the way.
+    bool start(const QByteArray& language)
+    {
+        PairTable table;
+        table.append('a', 'b');
+        const std::string settings = writeSettings(table, language.toStdString());
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(settings.data(), qint64(settings.size())) != qint64(settings.size()))
+            return false;
+        file.close();
+        return CreateProgramWindows();
+    }
+
+    // Ends the program as main() does: the windows go, the characters
+    // editor writing the settings; then the language is reset for the next
+    // start in this process.
+    void finish()
+    {
+        Application->destroyForms();
+        InstallResourceModule(HInstance());
+        Pairs.setLength(0);
+        LanguageModule.clear();
+    }
+
+    IniFile savedSettings() const
+    {
+        const QByteArray bytes = readFile(settingsPath());
+        return IniFile::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(QDir::setCurrent(m_folder.path()));
+        const QDir modules(QStringLiteral(QUILMO_TEST_MODULES));
+        for (const QString& name : modules.entryList({QStringLiteral("*.DLL")}, QDir::Files))
+            QVERIFY(QFile::copy(modules.filePath(name), m_folder.filePath(name)));
+    }
+
+    void cleanup() { finish(); }
+
+    void aModuleThatCannotBuildAWindowEndsTheStartInEnglishNextTime_data()
+    {
+        QTest::addColumn<QByteArray>("module");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("dialog design lacks a field")
+            << QByteArray("MISSING_FIELD.DLL") << "Component RadioGroup1 of class TRadioGroup not found.";
+        QTest::newRow("dialog design has the field of another class")
+            << QByteArray("WRONG_CLASS.DLL") << "Component RadioGroup1 of class TRadioGroup not found.";
+        QTest::newRow("no dialog design") << QByteArray("NO_DIALOG.DLL") << "Resource TForm3 not found.";
+    }
+    void aModuleThatCannotBuildAWindowEndsTheStartInEnglishNextTime()
+    {
+        QFETCH(QByteArray, module);
+        QFETCH(QString, error);
+        BoxWatcher boxes;
+        QVERIFY(!start(module));
+        // The module lacks the platform's texts; the error reads as the
+        // program's own module words it.
+        QCOMPARE(boxes.texts, QStringList{error});
+        finish();
+
+        const IniFile saved = savedSettings();
+        QCOMPARE(QString::fromStdString(loadLanguage(saved, "")), QCoreApplication::applicationFilePath());
+        PairTable pairs;
+        QVERIFY(loadPairs(saved, pairs));
+        QCOMPARE(pairs.PairCount(), 1);
+        QCOMPARE(pairs.pair(0).Find, 'a');
+
+        // And the next start succeeds, in English.
+        BoxWatcher again;
+        QVERIFY(CreateProgramWindows());
+        QVERIFY(again.texts.isEmpty());
+        QCOMPARE(currentResourceModule(), HInstance());
+        QCOMPARE(Form3->Caption(), QStringLiteral("Select language"));
+    }
+
+    void platformTextsAModuleLacksComeFromTheProgramsOwn()
+    {
+        BoxWatcher boxes;
+        // Stored in lower case, as a hand-edited file may hold it.
+        QVERIFY(start("no_platform_texts.dll"));
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(QFileInfo(ResourceModules::instance().fileName(currentResourceModule())).fileName(),
+                 QStringLiteral("NO_PLATFORM_TEXTS.DLL"));
+        QCOMPARE(Form3->BitBtn1->Caption(), QStringLiteral("OK"));
+        MessageBox(nullptr, QStringLiteral("?"), QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION);
+        QCOMPARE(boxes.buttonTexts, QStringList{QStringLiteral("&Yes|&No")});
+        // The program's messages follow the module alone: a missing one is empty.
+        QCOMPARE(LoadMessage(kMsgError), QStringLiteral("Chyba"));
+        QCOMPARE(LoadMessage(kMsgConfirm), QString());
+    }
+
+    void theLanguageIsWrittenBackByteForByte()
+    {
+        BoxWatcher boxes;
+        const QByteArray language("\xC8"
+                                  "ESK\xDD.DLL");
+        QVERIFY(start(language));
+        QVERIFY(boxes.texts.isEmpty());
+        finish();
+        QCOMPARE(QByteArray::fromStdString(loadLanguage(savedSettings(), "")), language);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TApplication application;
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartupTest.moc"
