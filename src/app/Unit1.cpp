@@ -46,8 +46,8 @@ void TForm1::Memo1Change(QObject*)
 
 void TForm1::Convert_it()
 {
-    QString text = Memo1->text();
-    if (text.isEmpty()) {
+    const QString original = Memo1->text();
+    if (original.isEmpty()) {
         const QString caption = LoadMessage(kMsgError);
         const QString message = LoadMessage(kMsgNoTextToConvert);
         MessageBox(nullptr, message, caption, MB_OK | MB_ICONERROR);
@@ -58,13 +58,11 @@ void TForm1::Convert_it()
     Application->ProcessMessages();
 
     const CharacterMap map(Pairs);
+    QString text = original;
     map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
-    if (text != Memo1->text()) {
-        // One edit replacing the whole text, so Undo brings back the original.
-        QTextCursor cursor(Memo1->editor()->document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-    }
+    // One edit replacing the whole text, so Undo brings back the original.
+    if (text != original)
+        Memo1->editor()->replaceAll(text, original);
     StatusBar1->setSimpleText(LoadMessage(kMsgWorkDone));
 }
 
@@ -75,7 +73,7 @@ void TForm1::A_ConvertExecute(QObject*)
 
 void TForm1::A_CopyExecute(QObject*)
 {
-    QPlainTextEdit* editor = Memo1->editor();
+    MemoEditor* editor = Memo1->editor();
     editor->selectAll();
     editor->copy();
     QTextCursor cursor = editor->textCursor();
@@ -91,9 +89,9 @@ void TForm1::A_PasteExecute(QObject*)
 
 void TForm1::A_ClearExecute(QObject*)
 {
-    QPlainTextEdit* editor = Memo1->editor();
+    MemoEditor* editor = Memo1->editor();
     editor->selectAll();
-    editor->textCursor().removeSelectedText();
+    editor->deleteSelection();
     StatusBar1->setSimpleText(LoadMessage(kMsgReady));
 }
 
@@ -104,7 +102,7 @@ void TForm1::A_SelectAllExecute(QObject*)
 
 void TForm1::A_UndoExecute(QObject*)
 {
-    Memo1->editor()->undo();
+    Memo1->editor()->undoLastEdit();
 }
 
 void TForm1::A_EditListExecute(QObject*)

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 
 namespace quilmo::platform {
@@ -19,21 +20,30 @@ constexpr TShortCut kAlt = 0x8000;
 constexpr TShortCut kCtrl = 0x4000;
 constexpr TShortCut kShift = 0x2000;
 
-struct NamedKey {
+struct NamedKey
+{
     int qtKey;
     quint8 virtualKey;
     quint16 textId;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {Qt::Key_Backspace, 0x08, kKeyBackspace}, {Qt::Key_Tab, 0x09, kKeyTab},
-    {Qt::Key_Return, 0x0D, kKeyEnter},        {Qt::Key_Enter, 0x0D, kKeyEnter},
-    {Qt::Key_Escape, 0x1B, kKeyEsc},          {Qt::Key_Space, 0x20, kKeySpace},
-    {Qt::Key_PageUp, 0x21, kKeyPageUp},       {Qt::Key_PageDown, 0x22, kKeyPageDown},
-    {Qt::Key_End, 0x23, kKeyEnd},             {Qt::Key_Home, 0x24, kKeyHome},
-    {Qt::Key_Left, 0x25, kKeyLeft},           {Qt::Key_Up, 0x26, kKeyUp},
-    {Qt::Key_Right, 0x27, kKeyRight},         {Qt::Key_Down, 0x28, kKeyDown},
-    {Qt::Key_Insert, 0x2D, kKeyIns},          {Qt::Key_Delete, 0x2E, kKeyDel},
+    {Qt::Key_Backspace, 0x08, kKeyBackspace},
+    {Qt::Key_Tab, 0x09, kKeyTab},
+    {Qt::Key_Return, 0x0D, kKeyEnter},
+    {Qt::Key_Enter, 0x0D, kKeyEnter},
+    {Qt::Key_Escape, 0x1B, kKeyEsc},
+    {Qt::Key_Space, 0x20, kKeySpace},
+    {Qt::Key_PageUp, 0x21, kKeyPageUp},
+    {Qt::Key_PageDown, 0x22, kKeyPageDown},
+    {Qt::Key_End, 0x23, kKeyEnd},
+    {Qt::Key_Home, 0x24, kKeyHome},
+    {Qt::Key_Left, 0x25, kKeyLeft},
+    {Qt::Key_Up, 0x26, kKeyUp},
+    {Qt::Key_Right, 0x27, kKeyRight},
+    {Qt::Key_Down, 0x28, kKeyDown},
+    {Qt::Key_Insert, 0x2D, kKeyIns},
+    {Qt::Key_Delete, 0x2E, kKeyDel},
 };
 
 QString keyName(quint8 virtualKey)
@@ -294,9 +304,12 @@ QAction* createCommandAction(TAction* action, const TActionClientItem& item, con
                              bool forMenu, QObject* parent)
 {
     auto* command = new QAction(parent);
-    const QString caption = item.captionSet ? item.caption : (action != nullptr ? action->Caption() : QString());
-    const TShortCut shortcut = item.shortcutSet ? item.shortcut : (action != nullptr ? action->ShortCut() : 0);
-    const int imageIndex = item.imageIndexSet ? item.imageIndex : (action != nullptr ? action->ImageIndex() : -1);
+    const QString caption =
+        item.captionSet ? item.caption : (action != nullptr ? action->Caption() : QString());
+    const TShortCut shortcut =
+        item.shortcutSet ? item.shortcut : (action != nullptr ? action->ShortCut() : 0);
+    const int imageIndex =
+        item.imageIndexSet ? item.imageIndex : (action != nullptr ? action->ImageIndex() : -1);
     QString text = caption;
     if (forMenu && shortcut != 0)
         text += u'\t' + ShortCutToText(shortcut);
@@ -320,6 +333,14 @@ TActionMainMenuBar::TActionMainMenuBar(TComponent* owner)
     : TControl(owner, new QMenuBar), m_menuBar(static_cast<QMenuBar*>(widget()))
 {
     m_menuBar->setNativeMenuBar(false);
+    // F10 opens the menu bar's first menu, where the arrow keys go on.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), m_menuBar);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = m_menuBar->actions();
+        if (!menus.isEmpty())
+            m_menuBar->setActiveAction(menus.first());
+    });
 }
 
 void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TActionManager& manager)
@@ -342,8 +363,9 @@ bool TActionMainMenuBar::setDesignProperty(const DesignProperty& property, const
 {
     const QString& name = property.name;
     if (isNamed(name, "ActionManager") || isNamed(name, "Spacing") || isNamed(name, "UseSystemFont") ||
-        isNamed(name, "ColorMap") || isNamed(name, "Caption") || name.startsWith(u"ColorMap.", Qt::CaseInsensitive) ||
-        isNamed(name, "EdgeBorders") || isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
+        isNamed(name, "ColorMap") || isNamed(name, "Caption") ||
+        name.startsWith(u"ColorMap.", Qt::CaseInsensitive) || isNamed(name, "EdgeBorders") ||
+        isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
         return true;
     return TControl::setDesignProperty(property, context);
 }
@@ -379,8 +401,9 @@ bool TActionToolBar::setDesignProperty(const DesignProperty& property, const Des
 {
     const QString& name = property.name;
     if (isNamed(name, "ActionManager") || isNamed(name, "Spacing") || isNamed(name, "Orientation") ||
-        isNamed(name, "ColorMap") || isNamed(name, "Caption") || name.startsWith(u"ColorMap.", Qt::CaseInsensitive) ||
-        isNamed(name, "EdgeBorders") || isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
+        isNamed(name, "ColorMap") || isNamed(name, "Caption") ||
+        name.startsWith(u"ColorMap.", Qt::CaseInsensitive) || isNamed(name, "EdgeBorders") ||
+        isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
         return true;
     return TControl::setDesignProperty(property, context);
 }

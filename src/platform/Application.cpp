@@ -6,13 +6,15 @@
 #include "MessageBox.h"
 #include "ModuleRecords.h"
 #include "PairTable.h"
+#include "PlatformStyle.h"
 #include "PlatformTexts.h"
 #include "StringTable.h"
 
-#include <QApplication>
-#include <QToolButton>
 #include "Control.h"
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QToolButton>
 
 namespace quilmo::platform {
 
@@ -46,6 +48,7 @@ TApplication::TApplication()
     Application = this;
     initProgramModule();
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new PlatformStyle);
     qApp->installEventFilter(this);
 }
 
@@ -58,8 +61,10 @@ TApplication::~TApplication()
 
 void TApplication::setTitle(const QString& title)
 {
+    // The caption of the error box; window captions stay exactly as their
+    // designs give them, so the title is not Qt's display name (which Qt
+    // appends to every caption).
     m_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
 }
 
 QString TApplication::ExeName() const
@@ -137,9 +142,19 @@ void TApplication::setHint(const QString& hint)
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    // Alt with a letter is a command key or nothing: a combination that no
+    // command and no access key took never types its letter into a text.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty() &&
+            key->text().front().isPrint())
+            return true;
+    }
     if (event->type() == QEvent::Enter && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (auto* button = qobject_cast<QToolButton*>(widget); button != nullptr && button->defaultAction() != nullptr) {
+        if (auto* button = qobject_cast<QToolButton*>(widget);
+            button != nullptr && button->defaultAction() != nullptr) {
             setHint(button->defaultAction()->statusTip());
         } else {
             for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {

@@ -10,16 +10,15 @@
 
 namespace quilmo::platform {
 
-TMemo::TMemo(TComponent* owner) : TControl(owner, new QPlainTextEdit), m_editor(static_cast<QPlainTextEdit*>(widget()))
+TMemo::TMemo(TComponent* owner)
+    : TControl(owner, new MemoEditor), m_editor(static_cast<MemoEditor*>(widget()))
 {
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_onChange.invoke(this); });
 }
 
 QString TMemo::text() const
 {
-    QString text = m_editor->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return m_editor->text();
 }
 
 bool TMemo::setDesignProperty(const DesignProperty& property, const DesignContext& context)
@@ -51,7 +50,8 @@ bool TMemo::setDesignProperty(const DesignProperty& property, const DesignContex
     return true;
 }
 
-TStatusBar::TStatusBar(TComponent* owner) : TControl(owner, new QStatusBar), m_bar(static_cast<QStatusBar*>(widget()))
+TStatusBar::TStatusBar(TComponent* owner)
+    : TControl(owner, new QStatusBar), m_bar(static_cast<QStatusBar*>(widget()))
 {
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("simpleText"));
@@ -85,7 +85,8 @@ bool TStatusBar::setDesignProperty(const DesignProperty& property, const DesignC
     } else if (isNamed(name, "AutoHint")) {
         disconnect(m_hintConnection);
         if (booleanValue(value) && Application != nullptr)
-            m_hintConnection = connect(Application, &TApplication::hintChanged, this, &TStatusBar::setSimpleText);
+            m_hintConnection =
+                connect(Application, &TApplication::hintChanged, this, &TStatusBar::setSimpleText);
     } else if (isNamed(name, "Panels")) {
         // Only the simple panel is used.
     } else {
@@ -110,11 +111,16 @@ bool TCoolBar::setDesignProperty(const DesignProperty& property, const DesignCon
         for (const DesignItem& item : value.items) {
             Band band;
             for (const DesignProperty& p : item.properties) {
-                if (isNamed(p.name, "Control")) band.control = identifierValue(p.value);
-                else if (isNamed(p.name, "MinWidth")) band.minWidth = static_cast<int>(integerValue(p.value));
-                else if (isNamed(p.name, "MinHeight")) band.minHeight = static_cast<int>(integerValue(p.value));
-                else if (isNamed(p.name, "Width")) band.width = static_cast<int>(integerValue(p.value));
-                else if (!isNamed(p.name, "ImageIndex") && !isNamed(p.name, "Text") && !isNamed(p.name, "Break"))
+                if (isNamed(p.name, "Control"))
+                    band.control = identifierValue(p.value);
+                else if (isNamed(p.name, "MinWidth"))
+                    band.minWidth = static_cast<int>(integerValue(p.value));
+                else if (isNamed(p.name, "MinHeight"))
+                    band.minHeight = static_cast<int>(integerValue(p.value));
+                else if (isNamed(p.name, "Width"))
+                    band.width = static_cast<int>(integerValue(p.value));
+                else if (!isNamed(p.name, "ImageIndex") && !isNamed(p.name, "Text") &&
+                         !isNamed(p.name, "Break"))
                     throwInvalidPropertyValue();
             }
             bands.append(band);
@@ -139,7 +145,8 @@ void TCoolBar::alignControls()
     const int width = clientWidget()->width();
     int top = 2;
     for (const Band& band : m_bands) {
-        auto* control = qobject_cast<TControl*>(owner() != nullptr ? owner()->findComponent(band.control) : nullptr);
+        auto* control =
+            qobject_cast<TControl*>(owner() != nullptr ? owner()->findComponent(band.control) : nullptr);
         if (control == nullptr)
             continue;
         const int height = qMax(control->bounds().height(), band.minHeight);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Control.h"
+#include "MemoEditor.h"
 
 #include <QIcon>
-#include <QPlainTextEdit>
 
 class QLabel;
 class QStatusBar;
@@ -19,13 +19,13 @@ class TMemo : public TControl
 public:
     explicit TMemo(TComponent* owner);
 
-    QPlainTextEdit* editor() const { return m_editor; }
+    MemoEditor* editor() const { return m_editor; }
     // The whole text, line breaks as LF.
     QString text() const;
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:
-    QPlainTextEdit* m_editor;
+    MemoEditor* m_editor;
     EventBinding m_onChange;
 };
 
@@ -61,7 +61,8 @@ public:
     void Loaded() override;
 
 private:
-    struct Band {
+    struct Band
+    {
         QString control;
         int minWidth = 0;
         int minHeight = 0;

@@ -12,14 +12,52 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+
 namespace quilmo::platform {
 
 namespace {
+
+int tabOrder(const TControl* control)
+{
+    bool set = false;
+    const int order = control->widget()->property("quilmoTabOrder").toInt(&set);
+    return set ? order : std::numeric_limits<int>::max();
+}
+
+// The widgets that take the focus by Tab, in the controls' tab order: a
+// container's controls in their place, a control's own widget or else the
+// widgets it is made of (the buttons of a radio group).
+void collectTabChain(const TWinControl* container, QList<QWidget*>& chain)
+{
+    QList<TControl*> controls = container->controls();
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const TControl* a, const TControl* b) { return tabOrder(a) < tabOrder(b); });
+    for (const TControl* control : std::as_const(controls)) {
+        const auto* inner = qobject_cast<const TWinControl*>(control);
+        if (inner != nullptr && !inner->controls().isEmpty()) {
+            collectTabChain(inner, chain);
+            continue;
+        }
+        QWidget* widget = control->widget();
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            chain.append(widget);
+            continue;
+        }
+        for (QWidget* part : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->focusPolicy() & Qt::TabFocus)
+                chain.append(part);
+        }
+    }
+}
 
 QString withoutNamespace(const char* className)
 {
@@ -109,11 +147,55 @@ void TForm::create()
 
 void TForm::Show()
 {
+    const bool hidden = !widget()->isVisible();
     applyPosition();
     setVisible(true);
     widget()->show();
     widget()->raise();
     widget()->activateWindow();
+    if (hidden)
+        focusOnShow();
+}
+
+QList<QWidget*> TForm::tabChain() const
+{
+    QList<QWidget*> chain;
+    collectTabChain(this, chain);
+    return chain;
+}
+
+void TForm::applyTabOrder()
+{
+    const QList<QWidget*> chain = tabChain();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm::focusOnShow()
+{
+    const QList<QWidget*> chain = tabChain();
+    const auto available = [this](QWidget* candidate) {
+        return candidate != nullptr && candidate->isEnabled() && candidate->isVisibleTo(widget());
+    };
+    // The control that had the focus when the window was hidden keeps it;
+    // when it is gone (a design read again rebuilds a radio group's items),
+    // the first control in tab order takes it.
+    QWidget* target = widget()->focusWidget();
+    if (!chain.contains(target) || !available(target))
+        target = nullptr;
+    for (qsizetype i = 0; target == nullptr && i < chain.size(); ++i) {
+        if (available(chain[i]))
+            target = chain[i];
+    }
+    if (target == nullptr)
+        return;
+    // In a radio group the focus is on the chosen item, where the arrow
+    // keys change the choice.
+    if (auto* radio = qobject_cast<QRadioButton*>(target); radio != nullptr && radio->group() != nullptr) {
+        if (QAbstractButton* chosen = radio->group()->checkedButton())
+            target = chosen;
+    }
+    target->setFocus(Qt::TabFocusReason);
 }
 
 void TForm::Hide()
@@ -290,6 +372,7 @@ void TForm::Loaded()
     else
         widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     alignControls();
+    applyTabOrder();
     bindPublishedFields();
 }
 

@@ -82,6 +82,11 @@ protected:
 private:
     void applyPosition();
     void applyBorder();
+    // The widgets Tab moves through, in the controls' TabOrder.
+    QList<QWidget*> tabChain() const;
+    void applyTabOrder();
+    // Where the focus goes when the window is shown.
+    void focusOnShow();
 
     QString m_borderStyle = QStringLiteral("bsSizeable");
     QStringList m_borderIcons = {"biSystemMenu", "biMinimize", "biMaximize"};

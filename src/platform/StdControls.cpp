@@ -272,6 +272,8 @@ TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox)
     box->setEditable(true);
     // Typing never adds an item; only the program does.
     box->setInsertPolicy(QComboBox::NoInsert);
+    // The platform's drop-down count: eight items, then the list scrolls.
+    box->setMaxVisibleItems(8);
     connect(box, &QComboBox::activated, this, [this](int) { m_onChange.invoke(this); });
     connectEditor();
 }
