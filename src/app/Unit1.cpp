@@ -80,7 +80,10 @@ void TForm1::Convert_it()
     Application->ProcessMessages();
 
     const CharacterMap map(Pairs);
-    map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+    // A decomposed letter becomes one character: the text may get shorter.
+    const auto converted =
+        map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+    text.truncate(static_cast<qsizetype>(converted.size));
     if (text != Memo1->text()) {
         // One edit replacing the whole text, so Undo brings back the original.
         QTextCursor cursor(Memo1->editor()->document());
