@@ -6,12 +6,14 @@
 
 #include "Corpus.h"
 
+#include "CanonicalDecompositions.h"
 #include "PairTable.h"
 #include "TextConversion.h"
 #include "znaky_default.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,8 +27,30 @@ struct Texts
     std::u16string utf16;
     std::string utf8;
     std::string cp1250;
+    // The same text with every accented letter decomposed, as macOS file
+    // names and some PDFs give it: base letter and combining mark.
+    std::u16string decomposedUtf16;
+    std::string decomposedUtf8;
     double accentedShare = 0; // of the letters
 };
+
+std::u16string decomposed(std::u16string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size() + text.size() / 8);
+    for (const char16_t c : text) {
+        const auto& letters = quilmo::kCp1250Decompositions;
+        const auto* letter = std::lower_bound(letters.begin(), letters.end(), c,
+                                              [](const auto& d, char16_t value) { return d.composed < value; });
+        if (letter != letters.end() && letter->composed == c) {
+            result += letter->base;
+            result += letter->mark;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
 
 const Texts& texts()
 {
@@ -35,6 +59,8 @@ const Texts& texts()
         result.utf16 = quilmo_bench::generateText(kCharacters);
         result.utf8 = quilmo_bench::toUtf8(result.utf16);
         result.cp1250 = quilmo_bench::toCp1250(result.utf16);
+        result.decomposedUtf16 = decomposed(result.utf16);
+        result.decomposedUtf8 = quilmo_bench::toUtf8(result.decomposedUtf16);
         std::size_t letters = 0;
         std::size_t accented = 0;
         for (const char16_t c : result.utf16) {
@@ -104,9 +130,8 @@ void BM_Cp1250_PassPerPair(benchmark::State& state)
     report(state, original.size(), original.size());
 }
 
-void BM_Utf8_Convert(benchmark::State& state)
+void convertUtf8(benchmark::State& state, const std::string& input)
 {
-    const std::string& input = texts().utf8;
     const quilmo::CharacterMap characters(defaultTable());
     std::vector<unsigned char> out(quilmo::CharacterMap::maxUtf8Output(input.size()));
     // Touch every page now, so the first iteration pays no page faults.
@@ -122,18 +147,36 @@ void BM_Utf8_Convert(benchmark::State& state)
     report(state, input.size(), texts().utf16.size());
 }
 
-void BM_Utf16_Apply(benchmark::State& state)
+void applyToUtf16(benchmark::State& state, const std::u16string& original)
 {
-    const std::u16string& original = texts().utf16;
     const quilmo::CharacterMap characters(defaultTable());
     std::u16string work = original;
     for (auto _ : state) {
         restore(state, work, original);
-        characters.applyToUtf16(work.data(), work.size());
-        benchmark::DoNotOptimize(work.data());
+        benchmark::DoNotOptimize(characters.applyToUtf16(work.data(), work.size()));
         benchmark::ClobberMemory();
     }
-    report(state, original.size() * sizeof(char16_t), original.size());
+    report(state, original.size() * sizeof(char16_t), texts().utf16.size());
+}
+
+void BM_Utf8_Convert(benchmark::State& state)
+{
+    convertUtf8(state, texts().utf8);
+}
+
+void BM_Utf8_Convert_Decomposed(benchmark::State& state)
+{
+    convertUtf8(state, texts().decomposedUtf8);
+}
+
+void BM_Utf16_Apply(benchmark::State& state)
+{
+    applyToUtf16(state, texts().utf16);
+}
+
+void BM_Utf16_Apply_Decomposed(benchmark::State& state)
+{
+    applyToUtf16(state, texts().decomposedUtf16);
 }
 
 // For scale: copying the UTF-8 text, the least any conversion into a separate
@@ -154,7 +197,9 @@ void BM_Reference_Memcpy(benchmark::State& state)
 BENCHMARK(BM_Cp1250_ComposedMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp1250_PassPerPair)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8_Convert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8_Convert_Decomposed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf16_Apply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf16_Apply_Decomposed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_Memcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 // Input: one byte n, then n pairs (Find, ReplaceWith), one byte seeding the
 // block splits, then the text.
 
+#include "CanonicalDecompositions.h"
 #include "Cp1250.h"
 #include "PairTable.h"
 #include "TextConversion.h"
@@ -70,8 +71,19 @@ std::size_t decodeBmp(std::string_view text, std::size_t at, char32_t& c)
     return 0;
 }
 
+// The letter that base followed by mark decomposes, or 0.
+char32_t composedLetter(char32_t base, char32_t mark)
+{
+    for (const quilmo::CanonicalDecomposition& letter : quilmo::kCp1250Decompositions) {
+        if (letter.base == base && letter.mark == mark)
+            return letter.composed;
+    }
+    return 0;
+}
+
 // What the conversion means: every well-formed sequence of a character the
-// table changes is replaced by the UTF-8 of its image; every other byte stays.
+// table changes is replaced by the UTF-8 of its image, a decomposed letter
+// counting as the letter; every other byte stays.
 std::string referenceConversion(std::string_view text, const quilmo::CharacterMap& map)
 {
     std::string out;
@@ -81,6 +93,18 @@ std::string referenceConversion(std::string_view text, const quilmo::CharacterMa
         if (length == 0) {
             out += text[i++];
             continue;
+        }
+        char32_t mark = 0;
+        if (length == 1 && i + 1 < text.size() && decodeBmp(text, i + 1, mark) == 2) {
+            if (const char32_t letter = composedLetter(c, mark)) {
+                const char16_t image = map.map(static_cast<char16_t>(letter));
+                if (image != letter)
+                    putUtf8(out, image);
+                else
+                    out.append(text.substr(i, 3));
+                i += 3;
+                continue;
+            }
         }
         const char16_t mapped = map.map(static_cast<char16_t>(c));
         if (mapped == c)
@@ -150,8 +174,9 @@ std::string convertInBlocks(std::string_view text, const quilmo::CharacterMap& m
         const std::size_t used = map.convertUtf8(in.data(), in.size(), atEnd, out.data(), written);
         if (used > in.size() || written > out.size())
             fail("a block reports more than it was given");
-        // At most the bytes of one cut-off sequence may wait for the next block.
-        if (!atEnd && in.size() - used > 2)
+        // At most the bytes of one cut-off sequence, or a base letter and
+        // the first byte of a mark, may wait for the next block.
+        if (!atEnd && in.size() - used > 3)
             fail("a block holds back more than a cut-off sequence");
         if (atEnd && used != in.size())
             fail("the last block leaves bytes unconverted");
@@ -216,14 +241,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::u16string wide;
     if (toUtf16(text, wide)) {
-        map.applyToUtf16(wide.data(), wide.size());
+        const auto result = map.applyToUtf16(wide.data(), wide.size());
+        wide.resize(result.size);
         if (fromUtf16(wide) != converted)
             fail("the window's UTF-16 conversion differs from the UTF-8 one");
+        if (result.changed != (converted != text))
+            fail("the window's UTF-16 conversion misreports whether it changed the text");
     }
 
-    // No ReplaceWith of the default table is a Find, so a second pass changes nothing.
+    // No ReplaceWith of the default table is a Find, so a second pass changes
+    // nothing; unless a letter is followed by a mark that composes with its
+    // image (č and U+030C give c and U+030C), so text with such marks is left out.
     const std::string once = defaultMap().convertUtf8(text);
-    if (defaultMap().convertUtf8(once) != once)
+    if (text.find('\xCC') == std::string_view::npos && defaultMap().convertUtf8(once) != once)
         fail("the default table is not idempotent");
     return 0;
 }

@@ -17,7 +17,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
     libzip-dev zip
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev python3
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     desktop-file-utils appstream

@@ -121,7 +121,9 @@ int main(int argc, char** argv)
         QString text = Form1->Memo1->text();
         before = step("take the text out (toRawText)", before);
         const CharacterMap map(Pairs);
-        map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+        const auto converted =
+            map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+        text.truncate(static_cast<qsizetype>(converted.size));
         before = step("map it in place", before);
         const bool changed = text != Form1->Memo1->text();
         before = step(changed ? "compare with a second copy" : "compare with a second copy (same)", before);

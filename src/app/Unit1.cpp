@@ -59,9 +59,12 @@ void TForm1::Convert_it()
 
     const CharacterMap map(Pairs);
     QString text = original;
-    map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+    // A decomposed letter becomes one character: the text may get shorter.
+    const auto converted =
+        map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
+    text.truncate(static_cast<qsizetype>(converted.size));
     // One edit replacing the whole text, so Undo brings back the original.
-    if (text != original)
+    if (converted.changed)
         Memo1->editor()->replaceAll(text, original);
     StatusBar1->setSimpleText(LoadMessage(kMsgWorkDone));
 }

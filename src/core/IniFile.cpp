@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Utf8.h"
+
 #include <charconv>
 #include <limits>
 
@@ -42,6 +44,7 @@ IniFile IniFile::parse(std::string_view bytes)
         bytes.remove_prefix(3);
         file.m_byteOrderMark = true;
     }
+    file.m_utf8 = file.m_byteOrderMark || looksLikeUtf8(bytes);
     while (!bytes.empty()) {
         std::size_t end = bytes.find_first_of("\r\n");
         std::string_view raw = bytes.substr(0, end);

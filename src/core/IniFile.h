@@ -16,6 +16,9 @@ namespace quilmo {
 //   comments; a line that is neither a section header nor key=value is
 //   skipped;
 // - a UTF-8 byte-order mark at the very start is ignored;
+// - a file that starts with that mark, or is valid UTF-8 holding a character
+//   outside ASCII, is UTF-8 (isUtf8): editors on Linux save so. Values are
+//   still returned as bytes; the reader decodes them;
 // - LF, CR LF and a missing final line end all end a line;
 // - a section that appears twice is one section: lookups use the first
 //   occurrence of a key in the first section of that name;
@@ -38,6 +41,7 @@ public:
     // of range gives the default.
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
     bool hasKey(std::string_view section, std::string_view key) const;
+    bool isUtf8() const { return m_utf8; }
     // The number of key=value lines, in every section.
     std::size_t entryCount() const;
 
@@ -57,6 +61,7 @@ private:
 
     std::vector<Line> m_lines;
     bool m_byteOrderMark = false;
+    bool m_utf8 = false;
 };
 
 // Parses a whole integer the way ReadInteger does.

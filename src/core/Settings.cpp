@@ -1,5 +1,8 @@
 #include "Settings.h"
 
+#include "Cp1250.h"
+#include "Utf8.h"
+
 namespace quilmo {
 
 namespace {
@@ -22,6 +25,24 @@ std::string valueReadingBackAsItself(std::string_view value)
     return blankAtAnEdge || quoted ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
+// The code page 1250 byte of a value's first character. In a UTF-8 file a
+// character may take several bytes; one the code page cannot hold (or bytes
+// that are not UTF-8 after all) reads as its bytes, i.e. as a value of more
+// than one character, of which the first is taken as in any other value.
+unsigned char firstCharacter(std::string_view value, bool isUtf8)
+{
+    const auto lead = static_cast<unsigned char>(value.front());
+    if (!isUtf8 || lead < 0x80)
+        return lead;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || value.size() < length || !looksLikeUtf8(value.substr(0, length)))
+        return lead;
+    char32_t character = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        character = (character << 6) | (static_cast<unsigned char>(value[i]) & 0x3F);
+    return unicodeToCp1250(character).value_or(lead);
+}
+
 bool readPairs(const IniFile& settings, PairTable& table)
 {
     const std::int32_t count = settings.ReadInteger("Main", "Count", 46);
@@ -35,7 +56,7 @@ bool readPairs(const IniFile& settings, PairTable& table)
             const std::string value = settings.ReadString(section, std::to_string(i), " ");
             if (value.empty())
                 return false;
-            const auto byte = static_cast<unsigned char>(value.front());
+            const unsigned char byte = firstCharacter(value, settings.isUtf8());
             if (section[0] == 'F')
                 table.setFind(i, byte);
             else

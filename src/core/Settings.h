@@ -7,7 +7,8 @@
 #include <string_view>
 
 // The settings file quilmo.ini: the pair table and the chosen language
-// module, as code page 1250 bytes.
+// module, as code page 1250 bytes. A file in UTF-8 (see IniFile::isUtf8) is
+// read as UTF-8 too; the file is always written in code page 1250.
 //
 //   [Main]
 //   Count=46

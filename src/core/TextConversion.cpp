@@ -1,7 +1,9 @@
 #include "TextConversion.h"
 
+#include "CanonicalDecompositions.h"
 #include "Cp1250.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -66,6 +68,11 @@ unsigned char* putUtf8(unsigned char* out, char16_t c)
     return out;
 }
 
+std::size_t utf8Length(char16_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
 } // namespace
 
 CharacterMap::CharacterMap(const ByteMap& bytes)
@@ -92,21 +99,99 @@ CharacterMap::CharacterMap(const ByteMap& bytes)
         }
         m_pages[page - 1][from & 0xFF] = to;
     }
+    for (const CanonicalDecomposition& letter : kCp1250Decompositions) {
+        // A sequence whose letter and base both stay would come out as it went in.
+        if (map(letter.composed) == letter.composed && m_ascii[letter.base] == letter.base)
+            continue;
+        unsigned char& slot = m_markSlot[letter.mark - 0x300u];
+        if (slot == 0) {
+            m_composed.emplace_back();
+            m_composed.back().fill(0);
+            slot = static_cast<unsigned char>(m_composed.size());
+        }
+        m_composed[slot - 1][letter.base] = letter.composed;
+        m_isBase[letter.base] = true;
+    }
     for (unsigned c = 0x80; c < 0x800; ++c) {
         unsigned char bytes[4] = {};
         const std::size_t length = static_cast<std::size_t>(putUtf8(bytes, map(static_cast<char16_t>(c))) - bytes);
         std::uint32_t entry = 0;
         std::memcpy(&entry, bytes, 4);
         m_twoByte[c] = (entry & 0xFFFFFF) | static_cast<std::uint32_t>(length << 24);
+        if (c - 0x300u < 0x40u && m_markSlot[c - 0x300u] != 0)
+            m_twoByte[c] |= kComposes;
     }
 }
 
-void CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
+CharacterMap::Utf16Result CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
 {
     if (m_identity)
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = map(data[i]);
+        return {size, false};
+    std::size_t changes = 0;
+    char16_t previous = 0xFFFF; // the character before data[i] as it was read: no base
+    std::size_t i = 0;
+    // One for one, in place, until the first decomposed letter. Its marks are
+    // on page 3, which the code page never maps, so looking for them costs
+    // nothing on the pages it does.
+    for (; i < size; ++i) {
+        const char16_t c = data[i];
+        char16_t image = c;
+        if (c < 0x80) {
+            image = m_ascii[c];
+        } else if (const unsigned page = m_pageIndex[c >> 8]; page != 0) {
+            image = m_pages[page - 1][c & 0xFF];
+        } else if ((c >> 8) == 3 && composedWith(previous, c) != 0) [[unlikely]] {
+            break;
+        }
+        changes += image != c;
+        data[i] = image;
+        previous = c;
+    }
+    // From there on a decomposed letter shrinks the text: write behind the
+    // read position.
+    std::size_t written = i;
+    for (; i < size; ++i) {
+        const char16_t c = data[i];
+        if (const char16_t composed = composedWith(previous, c)) {
+            const char16_t image = map(composed);
+            if (image != composed) {
+                data[written - 1] = image;
+                previous = 0xFFFF;
+                continue;
+            }
+            // The letter is not mapped, only its base was: the sequence stays.
+            data[written - 1] = previous;
+            --changes;
+        }
+        const char16_t image = map(c);
+        changes += image != c;
+        data[written++] = image;
+        previous = c;
+    }
+    return {written, changes != 0 || written != size};
+}
+
+unsigned char* CharacterMap::putComposed(unsigned char* out, unsigned base, char16_t mark,
+                                         char16_t composed) const
+{
+    // The base was written already, as its own image: take it back.
+    out -= utf8Length(m_ascii[base]);
+    const char16_t image = map(composed);
+    if (image != composed)
+        return putUtf8(out, image);
+    // The letter is not mapped, only its base was: the sequence stays.
+    *out++ = static_cast<unsigned char>(base);
+    return putUtf8(out, mark);
+}
+
+std::size_t CharacterMap::withoutTrailingBase(const unsigned char* in, std::size_t size) const
+{
+    // Every mark that composes is U+0300 to U+033F, whose first byte is 0xCC.
+    if (size >= 1 && in[size - 1] < 0x80 && m_isBase[in[size - 1]])
+        return size - 1;
+    if (size >= 2 && in[size - 1] == 0xCC && in[size - 2] < 0x80 && m_isBase[in[size - 2]])
+        return size - 2;
+    return size;
 }
 
 namespace {
@@ -168,9 +253,20 @@ std::size_t copyAsciiRun(const unsigned char* in, std::size_t size, unsigned cha
 } // namespace
 
 std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size, bool atEnd,
-                                      unsigned char* out, std::size_t& outSize) const
+                                      unsigned char* out, std::size_t& outSize,
+                                      std::size_t* firstInvalid) const
 {
     unsigned char* const outStart = out;
+    if (firstInvalid != nullptr)
+        *firstInvalid = std::string::npos;
+    const auto noteInvalid = [firstInvalid](std::size_t at) {
+        if (firstInvalid != nullptr && *firstInvalid == std::string::npos)
+            *firstInvalid = at;
+    };
+    // A base at the very end waits for the next call, which may start with its mark.
+    const std::size_t available = size;
+    if (!atEnd)
+        size = withoutTrailingBase(in, size);
     std::size_t i = 0;
     while (i < size) {
 #if defined(__SSE2__)
@@ -195,9 +291,15 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
                     leave = true;
                     break;
                 }
-                const std::uint32_t entry = m_twoByte[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
-                std::memcpy(out, &entry, 4);
-                out += entry >> 24;
+                const char16_t character = static_cast<char16_t>(((lead & 0x1Fu) << 6) | (next & 0x3Fu));
+                const std::uint32_t entry = m_twoByte[character];
+                const unsigned base = (entry & kComposes) != 0 && i + at > 0 ? in[i + at - 1] : 0x80u;
+                if (const char16_t composed = composedWith(base, character); composed != 0) [[unlikely]] {
+                    out = putComposed(out, base, character, composed);
+                } else {
+                    std::memcpy(out, &entry, 4);
+                    out += (entry >> 24) & 0x7F;
+                }
                 done = at + 2;
                 high &= ~(std::uint64_t{3} << at);
             }
@@ -235,13 +337,30 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
             length = 2;
         else if (lead >= 0xE0 && lead <= 0xEF)
             length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
         if (length == 0) {
+            noteInvalid(i);
             *out++ = lead;
             ++i;
             continue;
         }
-        if (i + length > size && !atEnd)
+        // A sequence cut off by the end of the input waits for the next call.
+        if (i + length > available && !atEnd && std::all_of(in + i + 1, in + available, isContinuation))
             break;
+        if (length == 4) {
+            // Never mapped; recognised only to tell valid input from invalid.
+            const bool valid = i + 3 < size && isContinuation(in[i + 1]) && isContinuation(in[i + 2]) &&
+                               isContinuation(in[i + 3]) && (lead != 0xF0 || in[i + 1] >= 0x90) &&
+                               (lead != 0xF4 || in[i + 1] < 0x90);
+            if (!valid)
+                noteInvalid(i);
+            const std::size_t copied = valid ? 4 : 1;
+            std::memcpy(out, in + i, copied);
+            out += copied;
+            i += copied;
+            continue;
+        }
         char16_t character = 0;
         bool valid = false;
         if (length == 2 && i + 1 < size && isContinuation(in[i + 1])) {
@@ -253,9 +372,17 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
             valid = character >= 0x800 && (character < 0xD800 || character > 0xDFFF);
         }
         if (!valid) {
+            noteInvalid(i);
             *out++ = lead;
             ++i;
             continue;
+        }
+        if (length == 2 && (m_twoByte[character] & kComposes) != 0 && i > 0) {
+            if (const char16_t composed = composedWith(in[i - 1], character)) {
+                out = putComposed(out, in[i - 1], character, composed);
+                i += 2;
+                continue;
+            }
         }
         const char16_t mapped = map(character);
         if (mapped == character) {

@@ -29,6 +29,13 @@ void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map);
 // decodes to (code page 1250) becomes the character its ReplaceWith byte
 // decodes to; every other character, including those the code page cannot
 // hold, passes unchanged.
+//
+// Decomposed text (c followed by U+030C COMBINING CARON for č) is met too: a
+// base letter directly followed by a combining mark, the two being the
+// canonical decomposition of a character the table maps, is that character
+// and becomes its image as one character. Marks after it, and every sequence
+// that does not compose to a mapped character, stay as they were: the text is
+// never normalised beyond the table's letters.
 class CharacterMap
 {
 public:
@@ -44,17 +51,25 @@ public:
     }
     bool isIdentity() const { return m_identity; }
 
+    struct Utf16Result
+    {
+        std::size_t size; // the new length: a decomposed letter shrinks to one
+        bool changed;
+    };
     // In place; surrogates never change, so the text stays valid UTF-16.
-    void applyToUtf16(char16_t* data, std::size_t size) const;
+    Utf16Result applyToUtf16(char16_t* data, std::size_t size) const;
 
     // Converts UTF-8 from `in` into `out`, which must hold at least
     // maxUtf8Output(size) bytes. Every byte that is not part of a valid
     // sequence of a mapped character is copied unchanged, so any input comes
     // out losslessly. Unless atEnd, a sequence cut off by the end of the input
-    // is left unconsumed for the next call. Returns the bytes consumed and
-    // sets outSize to the bytes written.
+    // is left unconsumed for the next call, and so is a base letter at the
+    // end (with a mark's first byte after it) that a mark in the next call
+    // may compose with. Returns the bytes consumed and sets outSize to the
+    // bytes written. When firstInvalid is given, it is set to the offset of
+    // the first byte that is not part of a valid UTF-8 sequence, or to npos.
     std::size_t convertUtf8(const unsigned char* in, std::size_t size, bool atEnd, unsigned char* out,
-                            std::size_t& outSize) const;
+                            std::size_t& outSize, std::size_t* firstInvalid = nullptr) const;
     static constexpr std::size_t maxUtf8Output(std::size_t inSize) { return 3 * inSize + 16; }
 
     std::string convertUtf8(std::string_view text) const;
@@ -65,7 +80,25 @@ private:
     std::vector<std::array<char16_t, 256>> m_pages;
     // For each two-byte sequence's character (U+0080 to U+07FF): the UTF-8 of
     // what it maps to, in the low three bytes, and that length in the top byte.
+    // Bit 31 marks a combining mark that composes with some base.
     std::array<std::uint32_t, 0x800> m_twoByte{};
+    static constexpr std::uint32_t kComposes = 0x80000000u;
+    // Decomposed letters the table maps: for each mark of U+0300 to U+033F
+    // that takes part, by its slot (1-based), the composed letter for each
+    // ASCII base, or 0. Entries whose sequence would come out unchanged
+    // anyway are left 0.
+    std::array<unsigned char, 0x40> m_markSlot{};
+    std::vector<std::array<char16_t, 128>> m_composed;
+    std::array<bool, 128> m_isBase{};
+
+    char16_t composedWith(unsigned base, char16_t mark) const
+    {
+        const unsigned slot = mark - 0x300u < 0x40u ? m_markSlot[mark - 0x300u] : 0u;
+        return slot == 0 || base >= 0x80 ? char16_t(0) : m_composed[slot - 1][base];
+    }
+    unsigned char* putComposed(unsigned char* out, unsigned base, char16_t mark, char16_t composed) const;
+    std::size_t withoutTrailingBase(const unsigned char* in, std::size_t size) const;
+
     bool m_identity = true;
     bool m_asciiIdentity = true;
 };

@@ -1,131 +1,41 @@
 // quilmo-convert: strips Slovak and Czech diacritics from files or standard
-// input with the default pair table, writing to standard output. Streams in
-// fixed-size blocks, so memory use does not grow with the input.
+// input with the pair table, writing to standard output, to a file (-o) or
+// back into each file (-i). Streams in fixed-size blocks, so memory use does
+// not grow with the input.
 
-#include "PairTable.h"
+#include "Converter.h"
+#include "NonAsciiReport.h"
+#include "Options.h"
+#include "ReplacementFile.h"
 #include "Settings.h"
-#include "TextConversion.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef _WIN32
 #include <io.h>
 // Text mode would turn CR LF into LF and stop at Ctrl+Z: bytes must pass as they are.
 constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
 #else
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
 #endif
-#include <vector>
+
+using namespace quilmo_convert;
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 17;
-
-enum class Encoding { Utf8, Cp1250 };
-
-void printUsage(std::FILE* stream)
+void fail(const std::string& name, const std::string& what)
 {
-    std::fputs("Usage: quilmo-convert [--encoding utf-8|cp1250] [--ini SETTINGS] [FILE]...\n"
-               "Strip the diacritical marks of Slovak and Czech letters (e.g. \xC4\xBE to l, \xC5\x98 to R)\n"
-               "from each FILE, or from standard input when no FILE or FILE is -, and write\n"
-               "the result to standard output.\n"
-               "\n"
-               "  --encoding utf-8   the input is UTF-8 (default); bytes that are not part of\n"
-               "                     a mapped letter are copied unchanged\n"
-               "  --encoding cp1250  the input is Windows code page 1250, converted byte by byte\n"
-               "  --ini SETTINGS     use the pair table of this settings file; without it,\n"
-               "                     quilmo.ini in the current directory when there is one,\n"
-               "                     else the 46 default pairs\n"
-               "  --help             show this help and exit\n"
-               "\n"
-               "Exit status: 0 on success, 1 when a file could not be read or the output\n"
-               "could not be written, 2 for bad arguments.\n",
-               stream);
+    std::fprintf(stderr, "quilmo-convert: %s: %s\n", name.c_str(), what.c_str());
 }
-
-bool writeAll(const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-class Converter
-{
-public:
-    Converter(Encoding encoding, const quilmo::PairTable& table)
-        : m_encoding(encoding), m_bytes(quilmo::composeByteMap(table)), m_characters(m_bytes),
-          m_in(kBlockSize + 4), m_out(quilmo::CharacterMap::maxUtf8Output(kBlockSize + 4))
-    {
-    }
-
-    // Converts one open file to standard output. Returns 0, or the errno of
-    // the failed read; a failed write is reported through outputFailed().
-    int convert(int fd)
-    {
-        std::size_t held = 0; // bytes of a sequence cut off by the previous block
-        for (;;) {
-            const ssize_t got = ::read(fd, m_in.data() + held, kBlockSize);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int error = errno;
-                writeAll(m_in.data(), held);
-                return error;
-            }
-            const std::size_t size = held + static_cast<std::size_t>(got);
-            const bool atEnd = got == 0;
-            if (m_encoding == Encoding::Cp1250) {
-                quilmo::applyByteMap(m_in.data(), size, m_bytes);
-                if (!write(m_in.data(), size))
-                    return 0;
-                held = 0;
-            } else {
-                std::size_t written = 0;
-                const std::size_t used = m_characters.convertUtf8(m_in.data(), size, atEnd, m_out.data(), written);
-                if (!write(m_out.data(), written))
-                    return 0;
-                held = size - used;
-                std::memmove(m_in.data(), m_in.data() + used, held);
-            }
-            if (atEnd)
-                return 0;
-        }
-    }
-
-    bool outputFailed() const { return m_outputError != 0; }
-    int outputError() const { return m_outputError; }
-
-private:
-    bool write(const unsigned char* data, std::size_t size)
-    {
-        if (m_outputError == 0 && !writeAll(data, size))
-            m_outputError = errno;
-        return m_outputError == 0;
-    }
-
-    Encoding m_encoding;
-    quilmo::ByteMap m_bytes;
-    quilmo::CharacterMap m_characters;
-    std::vector<unsigned char> m_in;
-    std::vector<unsigned char> m_out;
-    int m_outputError = 0;
-};
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
@@ -153,11 +63,208 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     }
 }
 
-int usageError(const std::string& message)
+// The table of the named settings file, of quilmo.ini in the current
+// directory, or the defaults. False when a named file cannot be read.
+bool loadTable(const Options& options, quilmo::PairTable& table)
 {
-    std::fprintf(stderr, "quilmo-convert: %s\n", message.c_str());
-    printUsage(stderr);
-    return 2;
+    std::string path = options.settingsPath;
+    if (!options.settingsNamed && ::access(quilmo::kSettingsFileName, F_OK) == 0)
+        path = quilmo::kSettingsFileName;
+    if (path.empty()) {
+        quilmo::set_default(table);
+        return true;
+    }
+    // The same reading as the program's start-up, with the same silent
+    // fallback to the defaults; only a file that can't be opened at all is
+    // worth a word here.
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        fail(path, std::strerror(errno));
+        return false;
+    }
+    quilmo::loadPairs(quilmo::IniFile::parse(bytes), table);
+    return true;
+}
+
+// Runs the inputs through the converter: the warnings (once each), the
+// report, the exit status.
+class Run
+{
+public:
+    Run(const Options& options, const quilmo::PairTable& table)
+        : m_options(options), m_converter(options, table)
+    {
+    }
+
+    // Converts one open input into out. False when reading or writing failed;
+    // the error is reported.
+    bool convert(int in, const std::string& name, int out, const std::string& outName)
+    {
+        const bool reporting = m_options.report || m_options.check;
+        NonAsciiReport report(m_options.output == Encoding::Utf8);
+        const ConversionResult result = m_converter.convert(in, out, reporting ? &report : nullptr);
+        warnAboutEncoding(result, name);
+        if (result.readError != 0)
+            fail(name, std::strerror(result.readError));
+        if (result.writeError != 0)
+            fail(outName, std::strerror(result.writeError));
+        m_outputFailed = m_outputFailed || result.writeError != 0;
+        if (reporting) {
+            report.finish();
+            report.print(stderr, m_options.files.size() > 1 ? name + ": " : std::string());
+            m_outsideAsciiLeft = m_outsideAsciiLeft || !report.isEmpty();
+        }
+        return result.readError == 0 && result.writeError == 0;
+    }
+
+    bool outputFailed() const { return m_outputFailed; }
+
+    int exitStatus(bool failed) const
+    {
+        if (failed)
+            return 1;
+        return m_options.check && m_outsideAsciiLeft ? 3 : 0;
+    }
+
+private:
+    void warnAboutEncoding(const ConversionResult& result, const std::string& name)
+    {
+        if (result.firstInvalidByte != ConversionResult::kNone && !m_warnedInvalid) {
+            std::fprintf(
+                stderr,
+                "quilmo-convert: warning: %s: input is not valid UTF-8 at byte %llu; was it code page "
+                "1250? try --encoding cp1250\n",
+                name.c_str(), static_cast<unsigned long long>(result.firstInvalidByte + 1));
+            m_warnedInvalid = true;
+        }
+        if (result.looksLikeUtf8 && !m_warnedUtf8) {
+            std::fprintf(stderr,
+                         "quilmo-convert: warning: %s: input looks like UTF-8, not code page 1250; "
+                         "try --encoding utf-8\n",
+                         name.c_str());
+            m_warnedUtf8 = true;
+        }
+    }
+
+    const Options& m_options;
+    Converter m_converter;
+    bool m_warnedInvalid = false;
+    bool m_warnedUtf8 = false;
+    bool m_outsideAsciiLeft = false;
+    bool m_outputFailed = false;
+};
+
+std::string displayName(const std::string& file)
+{
+    return file == "-" ? "standard input" : file;
+}
+
+// Opens an input; reports a failure.
+int openInput(const std::string& file)
+{
+    if (file == "-")
+        return STDIN_FILENO;
+    const int fd = ::open(file.c_str(), kOpenFlags);
+    if (fd < 0)
+        fail(file, std::strerror(errno));
+    return fd;
+}
+
+bool convertInPlace(Run& run, const std::string& file, const std::string& backupSuffix)
+{
+    const auto refuse = [&file](const std::string& why) {
+        fail(file, why + "; left unchanged");
+        return false;
+    };
+#ifndef _WIN32
+    // Renaming over a symbolic link would replace the link, not the file.
+    struct stat link
+    {
+    };
+    if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return refuse("is a symbolic link");
+#endif
+    const int in = openInput(file);
+    if (in < 0)
+        return false;
+    struct stat status
+    {
+    };
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(in);
+        return refuse("not a regular file");
+    }
+    ReplacementFile out;
+    if (!out.open(file, static_cast<unsigned>(status.st_mode) & 07777)) {
+        const int error = errno;
+        ::close(in);
+        return refuse(std::string("cannot write beside it: ") + std::strerror(error));
+    }
+    const bool converted = run.convert(in, file, out.descriptor(), file);
+    ::close(in);
+    if (!converted)
+        return refuse("not converted");
+    if (!out.commit(backupSuffix.empty() ? std::string() : file + backupSuffix))
+        return refuse(std::strerror(errno));
+    return true;
+}
+
+// Converts every input into one output; -o FILE is replaced only when all
+// went well.
+bool convertToOutput(Run& run, const Options& options)
+{
+    std::string outputPath = options.outputPath;
+    ReplacementFile replacement;
+    int out = STDOUT_FILENO;
+    if (!outputPath.empty()) {
+#ifndef _WIN32
+        // Through a symbolic link to the file it names, which is the one replaced.
+        if (char* real = ::realpath(outputPath.c_str(), nullptr)) {
+            outputPath = real;
+            std::free(real);
+        }
+#endif
+        struct stat status
+        {
+        };
+        const bool special = ::stat(outputPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+        // A device or a pipe (/dev/null, /dev/stdout) is written as it is.
+        out = special ? ::open(outputPath.c_str(), kWriteFlags, 0666)
+                      : (replacement.open(outputPath, modeForReplacing(outputPath)) ? replacement.descriptor()
+                                                                                    : -1);
+        if (out < 0) {
+            fail(options.outputPath, std::strerror(errno));
+            return false;
+        }
+    }
+    const std::string outName = outputPath.empty() ? "standard output" : options.outputPath;
+    bool allDone = true;
+    for (const std::string& file : options.files) {
+        const int in = openInput(file);
+        if (in < 0) {
+            allDone = false;
+            continue;
+        }
+        const bool converted = run.convert(in, displayName(file), out, outName);
+        if (in != STDIN_FILENO)
+            ::close(in);
+        allDone = allDone && converted;
+        if (run.outputFailed())
+            break; // nothing more can be written
+    }
+    if (replacement.descriptor() >= 0) {
+        if (!allDone) {
+            fail(options.outputPath, "left unchanged");
+            return false;
+        }
+        if (!replacement.commit()) {
+            fail(options.outputPath, std::strerror(errno));
+            return false;
+        }
+    } else if (out != STDOUT_FILENO) {
+        ::close(out);
+    }
+    return allDone;
 }
 
 } // namespace
@@ -168,95 +275,29 @@ int main(int argc, char** argv)
     _setmode(STDIN_FILENO, O_BINARY);
     _setmode(STDOUT_FILENO, O_BINARY);
 #endif
-    Encoding encoding = Encoding::Utf8;
-    std::string settingsPath;
-    bool settingsNamed = false;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            files.emplace_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
-            return 0;
-        } else if (arg == "--ini" || arg.starts_with("--ini=")) {
-            if (arg == "--ini") {
-                if (i + 1 == argc)
-                    return usageError("--ini needs a file name");
-                settingsPath = argv[++i];
-            } else {
-                settingsPath = std::string(arg.substr(std::strlen("--ini=")));
-            }
-            settingsNamed = true;
-        } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
-            std::string value;
-            if (arg == "--encoding") {
-                if (i + 1 == argc)
-                    return usageError("--encoding needs a value");
-                value = argv[++i];
-            } else {
-                value = std::string(arg.substr(std::strlen("--encoding=")));
-            }
-            for (char& c : value)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (value == "utf-8" || value == "utf8")
-                encoding = Encoding::Utf8;
-            else if (value == "cp1250" || value == "windows-1250")
-                encoding = Encoding::Cp1250;
-            else
-                return usageError("unknown encoding '" + value + "' (use utf-8 or cp1250)");
-        } else {
-            return usageError("unknown option '" + std::string(arg) + "'");
-        }
+    Options options;
+    if (const std::string error = parseOptions(argc, argv, options); !error.empty()) {
+        std::fprintf(stderr, "quilmo-convert: %s\nTry 'quilmo-convert --help'.\n", error.c_str());
+        return 2;
     }
-    if (files.empty())
-        files.emplace_back("-");
-
+    if (options.action == Options::Action::Help) {
+        printUsage();
+        return 0;
+    }
+    if (options.action == Options::Action::Version) {
+        printVersion();
+        return 0;
+    }
     quilmo::PairTable table;
-    if (!settingsNamed) {
-        settingsPath = quilmo::kSettingsFileName;
-        if (::access(settingsPath.c_str(), F_OK) != 0)
-            settingsPath.clear();
-    }
-    if (settingsPath.empty()) {
-        quilmo::set_default(table);
+    if (!loadTable(options, table))
+        return 1;
+    Run run(options, table);
+    bool allDone = true;
+    if (options.inPlace) {
+        for (const std::string& file : options.files)
+            allDone = convertInPlace(run, file, options.backupSuffix) && allDone;
     } else {
-        // The same reading as the program's start-up, with the same silent
-        // fallback to the defaults; only a file that can't be opened at all
-        // is worth a word here.
-        std::string bytes;
-        if (!readWholeFile(settingsPath, bytes)) {
-            std::fprintf(stderr, "quilmo-convert: %s: %s\n", settingsPath.c_str(), std::strerror(errno));
-            return 1;
-        }
-        quilmo::loadPairs(quilmo::IniFile::parse(bytes), table);
+        allDone = convertToOutput(run, options);
     }
-    Converter converter(encoding, table);
-
-    int status = 0;
-    for (const std::string& name : files) {
-        const bool isStdin = name == "-";
-        const int fd = isStdin ? STDIN_FILENO : ::open(name.c_str(), kOpenFlags);
-        if (fd < 0) {
-            std::fprintf(stderr, "quilmo-convert: %s: %s\n", name.c_str(), std::strerror(errno));
-            status = 1;
-            continue;
-        }
-        const int error = converter.convert(fd);
-        if (!isStdin)
-            ::close(fd);
-        if (error != 0) {
-            std::fprintf(stderr, "quilmo-convert: %s: %s\n", isStdin ? "standard input" : name.c_str(),
-                         std::strerror(error));
-            status = 1;
-        }
-        if (converter.outputFailed()) {
-            std::fprintf(stderr, "quilmo-convert: standard output: %s\n", std::strerror(converter.outputError()));
-            return 1;
-        }
-    }
-    return status;
+    return run.exitStatus(!allDone);
 }

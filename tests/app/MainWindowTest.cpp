@@ -111,6 +111,16 @@ private slots:
         QCOMPARE(Form1->Memo1->text(), original);
     }
 
+    void convertTakesDecomposedLetters()
+    {
+        // As macOS file names give it: c and a combining caron. The count
+        // stays one per UTF-16 character, the mark included.
+        editor()->setPlainText(QStringLiteral("c\u030Cesky Z\u030Clut\u030Couc\u030Cky\u0301"));
+        QCOMPARE(status(), QStringLiteral("20 characters"));
+        Form1->A_Convert->Execute();
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("cesky Zlutoucky"));
+    }
+
     void convertWithNothingToChangeWritesNothing()
     {
         editor()->setPlainText("plain text\nline two");

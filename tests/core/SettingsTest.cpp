@@ -62,6 +62,10 @@ TEST(Settings, LoadFallsBackAsTheFileDemands)
         {"space-pair.ini", " _,x ", ""},
         {"hand-edited.ini", "ac,bd", "CZECH.DLL"},
         {"unquoted-blank-value.ini", "defaults", "<exe>"},
+        {"utf8-defaults-slovak.ini", "defaults", "SLOVAK.DLL"},
+        {"utf8-bom-defaults-slovak.ini", "defaults", "SLOVAK.DLL"},
+        {"bom-then-code-page-1250.ini", "defaults", "SLOVAK.DLL"},
+        {"utf8-letter-outside-code-page.ini", "\xB3l,\xC5l", "SLOVAK.DLL"}, // ł, then the lead byte of ŀ
     };
     for (const Case& c : cases) {
         const IniFile settings = IniFile::parse(readFixture(c.fixture));
@@ -88,6 +92,19 @@ TEST(Settings, WritesTheDefaultsExactlyAsTheReferenceFile)
     PairTable table;
     quilmo::set_default(table);
     EXPECT_EQ(quilmo::writeSettings(table, "SLOVAK.DLL"), readFixture("defaults-slovak.ini"));
+}
+
+TEST(Settings, Utf8FileReadsAsItsCodePageTwinAndIsWrittenBackInTheCodePage)
+{
+    const std::string codePage = readFixture("defaults-slovak.ini");
+    EXPECT_FALSE(IniFile::parse(codePage).isUtf8());
+    for (const char* fixture : {"utf8-defaults-slovak.ini", "utf8-bom-defaults-slovak.ini"}) {
+        const IniFile settings = IniFile::parse(readFixture(fixture));
+        EXPECT_TRUE(settings.isUtf8()) << fixture;
+        PairTable table;
+        EXPECT_TRUE(quilmo::loadPairs(settings, table)) << fixture;
+        EXPECT_EQ(quilmo::writeSettings(table, quilmo::loadLanguage(settings, "<exe>")), codePage) << fixture;
+    }
 }
 
 TEST(Settings, SavedTablesReadBackUnchanged)

@@ -1,8 +1,11 @@
+#include "CanonicalDecompositions.h"
 #include "Cp1250.h"
 #include "TextConversion.h"
+#include "znaky_default.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using quilmo::CharacterMap;
@@ -134,31 +137,42 @@ TEST(CharacterMap, MapsOnlyTheCharactersOfThePairs)
     };
     for (const Case& c : cases) {
         std::u16string text = utf16(c.text);
-        map.applyToUtf16(text.data(), text.size());
+        const auto result = map.applyToUtf16(text.data(), text.size());
+        EXPECT_EQ(result.changed, std::string_view(c.text) != c.expected) << c.text;
+        text.resize(result.size);
         EXPECT_EQ(text, utf16(c.expected)) << c.text;
         EXPECT_EQ(map.convertUtf8(c.text), c.expected) << c.text;
     }
 }
 
-TEST(CharacterMap, Utf8KeepsEveryByteItDoesNotMap)
+TEST(CharacterMap, Utf8KeepsEveryByteItDoesNotMapAndFindsTheFirstInvalid)
 {
     const CharacterMap map(defaults());
-    const std::string cases[] = {
-        "\x80 lone continuation",
-        "truncated at the end \xC5",
-        "truncated three-byte \xE2\x82",
-        "overlong \xC0\x80 and \xE0\x80\x80 and \xC1\xBF",
-        "surrogate \xED\xA0\x80 half",
-        "bytes never valid \xF5\xFE\xFF",
-        "emoji \xF0\x9F\x98\x80 and a broken one \xF0\x9F\x98",
-        "lead then mapped letter \xE2\xC5\xA1",
-        std::string("a NUL \0 inside", 14),
+    constexpr std::size_t valid = std::string::npos;
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"\x80 lone continuation", 0},
+        {"truncated at the end \xC5", 21},
+        {"truncated three-byte \xE2\x82", 21},
+        {"overlong \xC0\x80 and \xE0\x80\x80 and \xC1\xBF", 9},
+        {"surrogate \xED\xA0\x80 half", 10},
+        {"bytes never valid \xF5\xFE\xFF", 18},
+        {"emoji \xF0\x9F\x98\x80 and a broken one \xF0\x9F\x98", 28},
+        {"four bytes beyond U+10FFFF \xF4\x90\x80\x80, overlong \xF0\x8F\xBF\xBF", 27},
+        {"lead then mapped letter \xE2\xC5\xA1", 24},
+        {std::string("a NUL \0 inside, valid", 22), valid},
+        {"all valid: \xC5\xA1 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", valid},
     };
-    for (const std::string& text : cases) {
+    for (const auto& [text, invalidAt] : cases) {
         std::string expected = text;
         if (const auto at = text.find("\xC5\xA1"); at != std::string::npos) // š, mapped to s
             expected = text.substr(0, at) + "s" + text.substr(at + 2);
         EXPECT_EQ(map.convertUtf8(text), expected) << text;
+        std::string out(CharacterMap::maxUtf8Output(text.size()), '\0');
+        std::size_t written = 0;
+        std::size_t firstInvalid = 0;
+        map.convertUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true,
+                        reinterpret_cast<unsigned char*>(out.data()), written, &firstInvalid);
+        EXPECT_EQ(firstInvalid, invalidAt) << text;
     }
 }
 
@@ -199,29 +213,85 @@ TEST(CharacterMap, Utf8AgreesWithTheByteConversionOnRandomTables)
     }
 }
 
+// Decomposed letters, both ways the program meets text. What each case
+// expects is also checked against a real normaliser, end to end, by
+// tests/tools/check_decomposed.py.
+TEST(CharacterMap, DecomposedLettersConvertAndOtherSequencesStay)
+{
+    std::string allDecomposed;
+    for (const unsigned char find : quilmo::DefaultFind) {
+        const char16_t letter = quilmo::cp1250ToUnicode(find);
+        const auto* decomposition =
+            std::find_if(quilmo::kCp1250Decompositions.begin(), quilmo::kCp1250Decompositions.end(),
+                         [letter](const auto& d) { return d.composed == letter; });
+        ASSERT_NE(decomposition, quilmo::kCp1250Decompositions.end()) << int(find);
+        std::u16string sequence{decomposition->base, decomposition->mark};
+        for (char16_t c : sequence) // both below U+0800
+            allDecomposed += c < 0x80 ? std::string(1, char(c))
+                                      : std::string{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    }
+    struct Case {
+        const char* name;
+        PairTable table;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"all 46 default letters decomposed", defaults(), allDecomposed,
+         "lsctzyaieunoodlaLSCTZYAIEUNOODLARRUEUOOrrueuoo"},
+        {"c with combining caron", defaults(), "c\u030Cesky", "cesky"},
+        {"several in a word", defaults(), "Z\u030Clut\u030Couc\u030Cky\u0301", "Zlutoucky"},
+        {"mixed with precomposed letters", defaults(), "k\u016F\u030Cn\u030C u\u030A", "ku\u030Cn u"},
+        {"letter outside the code page kept", defaults(), "g\u030C j\u030C", "g\u030C j\u030C"},
+        {"code page letter the table does not map kept", defaults(), "c\u0327 e\u0328", "c\u0327 e\u0328"},
+        {"marks after a non-letter kept", defaults(), "1\u030C \u0301 \u0142\u0301 \u030C\u030C",
+         "1\u030C \u0301 \u0142\u0301 \u030C\u030C"},
+        {"mark at the start of the text kept", defaults(), "\u030Cc", "\u030Cc"},
+        {"further marks stay", defaults(), "c\u030C\u0301 u\u0308\u0304", "c\u0301 u\u0304"},
+        {"precomposed letter and a mark", defaults(), "\u010D\u0301", "c\u0301"},
+        {"a mark between base and caron keeps the sequence", defaults(), "c\u0323\u030C", "c\u0323\u030C"},
+        {"base mapped alone, its letter not: sequence kept", tableOf({{'c', 'k'}}), "c\u030C c", "c\u030C k"},
+        {"letter and base both mapped", tableOf({{'\xE8', 'c'}, {'c', 'k'}}), "c\u030C c", "k k"},
+        {"letter mapped to a letter", tableOf({{'\xE8', '\x9A'}}), "c\u030Ca", "\u0161a"},
+        {"empty table", PairTable(), "c\u030C", "c\u030C"},
+    };
+    for (const Case& c : cases) {
+        const CharacterMap map(c.table);
+        EXPECT_EQ(map.convertUtf8(c.text), c.expected) << c.name;
+        std::u16string text = utf16(c.text);
+        const auto result = map.applyToUtf16(text.data(), text.size());
+        text.resize(result.size);
+        EXPECT_EQ(text, utf16(c.expected)) << c.name;
+        EXPECT_EQ(result.changed, c.text != c.expected) << c.name;
+    }
+}
+
 TEST(CharacterMap, Utf8StreamingHandlesSequencesSplitBetweenBlocks)
 {
     const CharacterMap map(defaults());
-    const std::string text = "žluťoučký kůň € 😀 \xC5 x \xE2\x82 end ľ";
-    const std::string whole = map.convertUtf8(text);
-    for (std::size_t block = 1; block <= text.size(); ++block) {
-        std::string pending;
-        std::string result;
-        std::string out(CharacterMap::maxUtf8Output(text.size() + 4), '\0');
-        for (std::size_t at = 0; at <= text.size(); at += block) {
-            pending += text.substr(at, block);
-            const bool atEnd = at + block >= text.size();
-            std::size_t written = 0;
-            const std::size_t used = map.convertUtf8(reinterpret_cast<const unsigned char*>(pending.data()),
-                                                     pending.size(), atEnd,
-                                                     reinterpret_cast<unsigned char*>(out.data()), written);
-            result.append(out.data(), written);
-            pending.erase(0, used);
-            if (atEnd)
-                break;
+    for (const std::string text :
+         {"žluťoučký kůň € 😀 \xC5 x \xE2\x82 end ľ",
+          "c\u030Cesky Z\u030Clut\u030Couc\u030Cky\u0301 c\u030C\u0301 \u030C end c"}) {
+        const std::string whole = map.convertUtf8(text);
+        for (std::size_t block = 1; block <= text.size(); ++block) {
+            std::string pending;
+            std::string result;
+            std::string out(CharacterMap::maxUtf8Output(text.size() + 4), '\0');
+            for (std::size_t at = 0; at <= text.size(); at += block) {
+                pending += text.substr(at, block);
+                const bool atEnd = at + block >= text.size();
+                std::size_t written = 0;
+                const std::size_t used =
+                    map.convertUtf8(reinterpret_cast<const unsigned char*>(pending.data()), pending.size(),
+                                    atEnd, reinterpret_cast<unsigned char*>(out.data()), written);
+                result.append(out.data(), written);
+                pending.erase(0, used);
+                if (atEnd)
+                    break;
+            }
+            EXPECT_TRUE(pending.empty()) << "block " << block;
+            EXPECT_EQ(result, whole) << "block " << block;
         }
-        EXPECT_TRUE(pending.empty()) << "block " << block;
-        EXPECT_EQ(result, whole) << "block " << block;
     }
 }
 

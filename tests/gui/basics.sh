@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Paste, Convert, Copy all, Undo, Clear all, the empty-text error, Exit.
+# Paste, Convert (decomposed letters too), Copy all, Undo, Clear all, the empty-text error, Exit.
 . "$(dirname "$0")/lib.sh"
 start_program
 set_clipboard 'Šťastný nový rok, Žluťoučký kůň'
@@ -11,6 +11,11 @@ xdotool key ctrl+Delete
 expect "Clear all empties the box" "" "$(text_of_box)"
 xdotool key ctrl+z
 expect "Undo after Clear all" "Šťastný nový rok, Žluťoučký kůň" "$(text_of_box)"
+# Decomposed letters, as text copied from macOS file names or PDFs has them.
+xdotool key ctrl+Delete
+set_clipboard "$(printf 'c\xcc\x8cesky Z\xcc\x8clut\xcc\x8couc\xcc\x8cky\xcc\x81')"
+xdotool key ctrl+v alt+c
+expect "Convert takes decomposed letters" "cesky Zlutoucky" "$(text_of_box)"
 xdotool key ctrl+Delete alt+c
 answer_box Error Return
 exit_program

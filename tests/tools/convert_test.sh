@@ -36,7 +36,7 @@ printf '\x80\x81\xa0\xbf\xff\x00\r\n' | "$convert" --encoding=CP1250 >"$work/out
 printf '\x80\x81\xa0\xbf\xff\x00\r\n' >"$work/expected"
 check "code page 1250 unmapped bytes" "$work/expected" "$work/out"
 
-printf '€ ß „quotes“ Привет 你好 😀 \xff\xc5 \xe2\x82 ľ\n' | "$convert" >"$work/out"
+printf '€ ß „quotes“ Привет 你好 😀 \xff\xc5 \xe2\x82 ľ\n' | "$convert" >"$work/out" 2>/dev/null
 printf '€ ß „quotes“ Привет 你好 😀 \xff\xc5 \xe2\x82 l\n' >"$work/expected"
 check "unmapped characters and invalid UTF-8 pass unchanged" "$work/expected" "$work/out"
 
@@ -79,14 +79,133 @@ check "a broken settings file falls back to the defaults" "$work/expected" "$wor
 "$convert" --ini "$work/none.ini" </dev/null >/dev/null 2>"$work/err"
 check_status "a missing settings file named with --ini gives status 1" 1 $?
 
-for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini"; do
+# A usage error: one line saying why, one pointing at --help, status 2.
+for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "-o" "--output=" "--to" "--to cp1250" \
+    "--in-place" "-i -" "-i.bak -o out in" "-x"; do
     # shellcheck disable=SC2086
     "$convert" $bad </dev/null >/dev/null 2>"$work/err"
     check_status "bad arguments '$bad' give status 2" 2 $?
+    if [ "$(wc -l <"$work/err")" -eq 2 ] && [ "$(tail -n 1 "$work/err")" = "Try 'quilmo-convert --help'." ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)); echo "FAIL: usage error '$bad' says: $(cat "$work/err")"
+    fi
 done
 "$convert" --help >"$work/out"
 check_status "--help succeeds" 0 $?
-grep -q "Usage: quilmo-convert" "$work/out" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --help prints usage"; }
+"$convert" --version >"$work/version"
+check_status "--version succeeds" 0 $?
+grep -qx 'quilmo-convert (Quilmo) [0-9.]*' "$work/version" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --version prints: $(cat "$work/version")"; }
+# --help and the man page name every option, the --opt=value forms included.
+manual="$(dirname "$0")/../../data/quilmo-convert.1"
+for option in --encoding= --to= --ini= -o --output= -i --in-place= --report --check --help --version; do
+    pattern="$(printf '%s' "$option" | sed 's/-/\\\\-/g')"
+    if grep -q -e "$option" "$work/out" && grep -q -e "$pattern" "$manual"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)); echo "FAIL: --help or the man page lacks $option"
+    fi
+done
+
+# Decomposed letters: c followed by U+030C COMBINING CARON is č.
+printf 'c\xcc\x8cesky\n' | "$convert" >"$work/out"
+printf 'cesky\n' >"$work/expected"
+check "a decomposed letter converts" "$work/expected" "$work/out"
+
+# --check: status 3 while anything outside ASCII is left, listed by --report.
+printf '\xc5\x81\xc3\xb3d\xc5\xba\n' | "$convert" --check >/dev/null 2>"$work/err"
+check_status "--check on what the table leaves outside ASCII" 3 $?
+printf 'Lodz\n' | "$convert" --check >/dev/null 2>&1
+check_status "--check on ASCII" 0 $?
+printf 'a\n\xc5\x82 \xc5\x82\nb \xc5\x82 \xff\n' | "$convert" --report >/dev/null 2>"$work/err"
+check_status "--report alone does not change the status" 0 $?
+grep -qx "$(printf '\xc5\x82 U+0142 \xc3\x973 (line 2)')" "$work/err" &&
+    grep -qx "$(printf 'byte 0xFF (not UTF-8) \xc3\x971 (line 3)')" "$work/err" &&
+    passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --report lists: $(cat "$work/err")"; }
+
+# Input that looks like the other encoding: a warning, once; the output as it always was.
+printf 'ab\xe8c\n' >"$work/cp1250-1.txt"
+printf '\x9a\n' >"$work/cp1250-2.txt"
+"$convert" "$work/cp1250-1.txt" "$work/cp1250-2.txt" >"$work/out" 2>"$work/err"
+printf 'ab\xe8c\n\x9a\n' >"$work/expected"
+check "invalid UTF-8 still passes unchanged" "$work/expected" "$work/out"
+[ "$(grep -c 'not valid UTF-8 at byte 3; was it code page 1250? try --encoding cp1250' "$work/err")" -eq 1 ] &&
+    [ "$(wc -l <"$work/err")" -eq 1 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: warning once: $(cat "$work/err")"; }
+printf '\xc4\x8daj\n' | "$convert" --encoding cp1250 >"$work/out" 2>"$work/err"
+printf '\x41\x54aj\n' >"$work/expected" # 0xC4 is A with diaeresis, 0x8D T with caron
+check "UTF-8 read as code page 1250 converts as before" "$work/expected" "$work/out"
+grep -q 'looks like UTF-8' "$work/err" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: no UTF-8 warning"; }
+
+printf '\xe8aj \x80 \x9a\n' | "$convert" --encoding=cp1250 --to=utf-8 >"$work/out"
+printf 'caj \xe2\x82\xac s\n' >"$work/expected"
+check "--to utf-8 writes code page 1250 input as UTF-8" "$work/expected" "$work/out"
+
+# -o: the file is replaced whole, and only when every input was converted.
+printf 'old\n' >"$work/target"
+chmod 640 "$work/target"
+"$convert" -o "$work/target" "$work/a.txt" "$work/missing.txt" 2>/dev/null
+check_status "-o with an unreadable input" 1 $?
+printf 'old\n' >"$work/expected"
+check "-o leaves the file as it was" "$work/expected" "$work/target"
+"$convert" --output="$work/target" "$work/a.txt" "$work/b.txt"
+printf 'caj\ndatel\n' >"$work/expected"
+check "-o writes the file" "$work/expected" "$work/target"
+[ "$(stat -c %a "$work/target")" = 640 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -o keeps the mode"; }
+printf 'x' | "$convert" -o /dev/null
+check_status "-o onto a device" 0 $?
+
+# -i: each file replaced whole, its mode kept; a file that fails is left as it was.
+mkdir "$work/in-place"
+printf 'čaj\n' >"$work/in-place/a"
+printf 'ďateľ\n' >"$work/in-place/b"
+chmod 600 "$work/in-place/b"
+ln -s a "$work/in-place/link"
+"$convert" -i.orig "$work/in-place/a" "$work/in-place/missing" "$work/in-place/link" "$work/in-place/b" 2>"$work/err"
+check_status "-i with files that cannot be converted" 1 $?
+cat "$work/in-place/a" "$work/in-place/b" >"$work/out"
+printf 'caj\ndatel\n' >"$work/expected"
+check "-i converts the others" "$work/expected" "$work/out"
+cat "$work/in-place/a.orig" "$work/in-place/b.orig" >"$work/out"
+printf 'čaj\nďateľ\n' >"$work/expected"
+check "-iSUFFIX keeps the originals" "$work/expected" "$work/out"
+[ "$(stat -c %a "$work/in-place/b")" = 600 ] && [ -L "$work/in-place/link" ] && grep -q 'link: is a symbolic link' "$work/err" &&
+    passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i keeps the mode and the link: $(cat "$work/err")"; }
+[ "$(find "$work/in-place" -name '.*quilmo-*' | wc -l)" -eq 0 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i leaves temporary files"; }
+
+# -i where writing fails: a file size limit ends the writes (with an error
+# while SIGXFSZ is ignored, with the process's death while it is not); a tiny
+# tmpfs is a full disk, and remounted read-only a read-only folder. Every
+# file must stay whole.
+{ printf 'ž'; head -c 300000 /dev/zero | tr '\0' 'a'; } >"$work/large"
+for xfsz in ignored fatal; do
+    cp "$work/large" "$work/limited"
+    # shellcheck disable=SC2016
+    sh -c '[ "$1" = ignored ] && trap "" XFSZ; ulimit -f 100; "$2" -i "$3"' sh "$xfsz" "$convert" "$work/limited" \
+        2>/dev/null
+    [ $? -ne 0 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i past the size limit ($xfsz) succeeded"; }
+    check "-i past the size limit ($xfsz SIGXFSZ) leaves the file whole" "$work/large" "$work/limited"
+done
+if unshare -rm true 2>/dev/null; then
+    # shellcheck disable=SC2016
+    unshare -rm sh -c '
+        mkdir -p "$1/full" "$1/ro" && mount -t tmpfs -o size=512k tmpfs "$1/full" && mount -t tmpfs tmpfs "$1/ro" || exit 9
+        cp "$2" "$1/full/large" && printf "\304\215aj\n" >"$1/full/small" || exit 9
+        cp "$1/full/small" "$1/ro/small" && cp "$2" "$1/ro/large" && mount -o remount,ro "$1/ro" || exit 9
+        "$3" -i "$1/full/large" "$1/full/small" 2>"$1/err-full"; echo $? >"$1/status-full"
+        "$3" -i "$1/ro/large" "$1/ro/small" 2>"$1/err-ro"; echo $? >"$1/status-ro"
+        cmp -s "$2" "$1/full/large" && cmp -s "$2" "$1/ro/large" && [ "$(cat "$1/full/small")" = caj ] &&
+            [ "$(cat "$1/ro/small")" = "čaj" ] && [ -z "$(ls -A "$1/full" | grep quilmo)" ] || exit 8
+    ' sh "$work" "$work/large" "$convert"
+    case $? in
+    0) passed=$((passed + 1)) ;;
+    9) echo "SKIP: cannot mount a tmpfs here" ;;
+    *) failed=$((failed + 1)); echo "FAIL: -i on a full disk or a read-only folder: $(cat "$work/err-full" "$work/err-ro" 2>/dev/null)" ;;
+    esac
+    [ "$(cat "$work/status-full" 2>/dev/null)" = 1 ] && [ "$(cat "$work/status-ro" 2>/dev/null)" = 1 ] &&
+        passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i on a full disk or read-only folder gives status 1"; }
+else
+    echo "SKIP: no user namespaces for the full-disk and read-only checks"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

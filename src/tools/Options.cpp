@@ -1,0 +1,188 @@
+#include "Options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace quilmo_convert {
+
+namespace {
+
+std::optional<Encoding> encodingNamed(std::string value)
+{
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (value == "utf-8" || value == "utf8")
+        return Encoding::Utf8;
+    if (value == "cp1250" || value == "windows-1250")
+        return Encoding::Cp1250;
+    return std::nullopt;
+}
+
+// Walks the arguments; an option's value is either attached (--name=value,
+// -oFILE) or the next argument.
+class Arguments
+{
+public:
+    Arguments(int argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+    bool next()
+    {
+        if (++m_index >= m_argc)
+            return false;
+        m_current = m_argv[m_index];
+        return true;
+    }
+    std::string_view current() const { return m_current; }
+
+    // Whether the argument is the long option `name`, alone or as name=value.
+    bool isLong(std::string_view name) const
+    {
+        return m_current == name || (m_current.starts_with(name) && m_current.size() > name.size() &&
+                                     m_current[name.size()] == '=');
+    }
+    // The value of the long option just matched: attached, or the next argument.
+    std::optional<std::string> longValue(std::string_view name)
+    {
+        if (m_current.size() > name.size())
+            return std::string(m_current.substr(name.size() + 1));
+        if (m_index + 1 >= m_argc)
+            return std::nullopt;
+        return std::string(m_argv[++m_index]);
+    }
+    // The value of a short option: attached (-oFILE) or the next argument.
+    std::optional<std::string> shortValue()
+    {
+        if (m_current.size() > 2)
+            return std::string(m_current.substr(2));
+        if (m_index + 1 >= m_argc)
+            return std::nullopt;
+        return std::string(m_argv[++m_index]);
+    }
+
+private:
+    int m_argc;
+    char** m_argv;
+    int m_index = 0;
+    std::string_view m_current;
+};
+
+} // namespace
+
+std::string parseOptions(int argc, char** argv, Options& options)
+{
+    Arguments arguments(argc, argv);
+    bool optionsEnded = false;
+    std::optional<Encoding> outputEncoding;
+    while (arguments.next()) {
+        const std::string_view arg = arguments.current();
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.files.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.action = Options::Action::Help;
+            return {};
+        } else if (arg == "--version") {
+            options.action = Options::Action::Version;
+            return {};
+        } else if (arguments.isLong("--ini")) {
+            const auto value = arguments.longValue("--ini");
+            if (!value)
+                return "option '--ini' needs a file name";
+            options.settingsPath = *value;
+            options.settingsNamed = true;
+        } else if (arguments.isLong("--encoding") || arguments.isLong("--to")) {
+            const std::string_view name = arguments.isLong("--to") ? "--to" : "--encoding";
+            const auto value = arguments.longValue(name);
+            if (!value)
+                return "option '" + std::string(name) + "' needs an encoding (utf-8 or cp1250)";
+            const auto encoding = encodingNamed(*value);
+            if (!encoding)
+                return "unknown encoding '" + *value + "' (use utf-8 or cp1250)";
+            if (name == "--to")
+                outputEncoding = *encoding;
+            else
+                options.input = *encoding;
+        } else if (arguments.isLong("--output") || arg.starts_with("-o")) {
+            const auto value =
+                arg.starts_with("-o") ? arguments.shortValue() : arguments.longValue("--output");
+            if (!value || value->empty())
+                return "option '--output' needs a file name";
+            options.outputPath = *value;
+        } else if (arg == "--in-place" || arg.starts_with("--in-place=") || arg.starts_with("-i")) {
+            // The suffix is optional, so it is only ever attached: -i.bak, --in-place=.bak.
+            options.inPlace = true;
+            const std::size_t prefix = arg.starts_with("-i") ? 2
+                                       : arg == "--in-place" ? arg.size()
+                                                             : std::string_view("--in-place=").size();
+            options.backupSuffix = arg.substr(prefix);
+        } else if (arg == "--report") {
+            options.report = true;
+        } else if (arg == "--check") {
+            options.check = true;
+        } else {
+            return "unknown option '" + std::string(arg) + "'";
+        }
+    }
+    options.output = outputEncoding.value_or(options.input);
+    if (options.output == Encoding::Cp1250 && options.input == Encoding::Utf8)
+        return "'--to cp1250' needs code page 1250 input (--encoding cp1250)";
+    if (options.inPlace && !options.outputPath.empty())
+        return "'--in-place' and '--output' cannot be used together";
+    if (options.inPlace && options.files.empty())
+        return "'--in-place' needs files to convert";
+    for (const std::string& file : options.files) {
+        if (options.inPlace && file == "-")
+            return "standard input cannot be converted in place";
+    }
+    if (options.files.empty())
+        options.files.emplace_back("-");
+    return {};
+}
+
+void printUsage()
+{
+    std::fputs("Usage: quilmo-convert [OPTION]... [FILE]...\n"
+               "Strip the diacritical marks of Slovak and Czech letters (e.g. \xC4\xBE to l, \xC5\x98 to R)\n"
+               "from each FILE, or from standard input when no FILE or FILE is -, and write\n"
+               "the result to standard output.\n"
+               "\n"
+               "  --encoding=ENC, --encoding ENC\n"
+               "                       the input's encoding: utf-8 (default; bytes that are\n"
+               "                       not part of a mapped letter are copied unchanged) or\n"
+               "                       cp1250 (Windows code page 1250, converted byte by byte)\n"
+               "  --to=ENC, --to ENC   the output's encoding: utf-8 writes code page 1250\n"
+               "                       input as UTF-8; by default the input's\n"
+               "  --ini=SETTINGS, --ini SETTINGS\n"
+               "                       use the pair table of this settings file; without it,\n"
+               "                       quilmo.ini in the current directory when there is one,\n"
+               "                       else the 46 default pairs\n"
+               "  -o FILE, --output=FILE, --output FILE\n"
+               "                       write to FILE instead of standard output; FILE is\n"
+               "                       replaced only when every input was converted\n"
+               "  -i[SUFFIX], --in-place, --in-place=SUFFIX\n"
+               "                       convert each FILE in place; with SUFFIX keep the\n"
+               "                       original as FILE+SUFFIX\n"
+               "  --report             then list on standard error each character outside\n"
+               "                       ASCII left in the output: code point, count, first line\n"
+               "  --check              like --report, and exit with status 3 when any is left\n"
+               "  -h, --help           show this help and exit\n"
+               "  --version            show the version and exit\n"
+               "\n"
+               "A letter written as base letter and combining mark (c and U+030C for \xC4\x8D) is\n"
+               "converted like the letter. Files are replaced atomically: a file that cannot\n"
+               "be converted is left as it was.\n"
+               "\n"
+               "Exit status: 0 on success, 1 when a file could not be read or written,\n"
+               "2 for bad arguments, 3 when --check finds characters outside ASCII.\n",
+               stdout);
+}
+
+void printVersion()
+{
+    std::printf("quilmo-convert (Quilmo) %s\n", QUILMO_VERSION);
+}
+
+} // namespace quilmo_convert
