@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace quilmo::platform {
 
@@ -103,6 +104,41 @@ bool isSeparator(const TActionClientItem& item)
 }
 
 } // namespace
+
+bool TActionBarColorMap::set(const DesignProperty& property)
+{
+    const QString& name = property.name;
+    if (!name.startsWith(u"ColorMap.", Qt::CaseInsensitive))
+        return false;
+    if (isNamed(name, "ColorMap.HighlightColor"))
+        m_highlight = colorValue(property.value);
+    else if (isNamed(name, "ColorMap.BtnSelectedColor"))
+        m_buttonSelected = colorValue(property.value);
+    else if (isNamed(name, "ColorMap.UnusedColor"))
+        m_unused = colorValue(property.value);
+    else
+        colorValue(property.value); // the other colours of the map draw parts these bars don't have
+    return true;
+}
+
+void TActionBarColorMap::applyToBar(QWidget* bar) const
+{
+    // Styles paint a bar's face with the window or the button role.
+    if (m_highlight.has_value()) {
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, toQColor(*m_highlight));
+        palette.setColor(QPalette::Button, toQColor(*m_highlight));
+        bar->setPalette(palette);
+        bar->setAutoFillBackground(true);
+    }
+    if (m_buttonSelected.has_value()) {
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::Button, toQColor(*m_buttonSelected));
+            button->setPalette(palette);
+        }
+    }
+}
 
 QString ShortCutToText(TShortCut shortcut)
 {
@@ -362,9 +398,12 @@ void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TAct
 bool TActionMainMenuBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
     const QString& name = property.name;
+    if (m_colors.set(property)) {
+        m_colors.applyToBar(m_menuBar);
+        return true;
+    }
     if (isNamed(name, "ActionManager") || isNamed(name, "Spacing") || isNamed(name, "UseSystemFont") ||
-        isNamed(name, "ColorMap") || isNamed(name, "Caption") ||
-        name.startsWith(u"ColorMap.", Qt::CaseInsensitive) || isNamed(name, "EdgeBorders") ||
+        isNamed(name, "ColorMap") || isNamed(name, "Caption") || isNamed(name, "EdgeBorders") ||
         isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
         return true;
     return TControl::setDesignProperty(property, context);
@@ -395,14 +434,18 @@ void TActionToolBar::build(const QList<TActionClientItem>& items, const TActionM
         QAction* command = createCommandAction(action, item, manager, false, m_toolBar);
         m_toolBar->addAction(command);
     }
+    m_colors.applyToBar(m_toolBar);
 }
 
 bool TActionToolBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
     const QString& name = property.name;
+    if (m_colors.set(property)) {
+        m_colors.applyToBar(m_toolBar);
+        return true;
+    }
     if (isNamed(name, "ActionManager") || isNamed(name, "Spacing") || isNamed(name, "Orientation") ||
-        isNamed(name, "ColorMap") || isNamed(name, "Caption") ||
-        name.startsWith(u"ColorMap.", Qt::CaseInsensitive) || isNamed(name, "EdgeBorders") ||
+        isNamed(name, "ColorMap") || isNamed(name, "Caption") || isNamed(name, "EdgeBorders") ||
         isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
         return true;
     return TControl::setDesignProperty(property, context);

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QPointer>
 
+#include <optional>
+
 class QMenuBar;
 class QToolBar;
 class QKeyEvent;
@@ -22,6 +24,27 @@ using TShortCut = quint16;
 QString ShortCutToText(TShortCut shortcut);
 // The shortcut a key press makes, or 0 when the key has no virtual key code.
 TShortCut shortCutFromKeyEvent(const QKeyEvent* event);
+
+// The colours a bar's design gives it. HighlightColor is the bar's
+// background and BtnSelectedColor the face of a pressed button. UnusedColor
+// marks the items a menu shows only once expanded (commands not used of
+// late); every item of these menus is always shown, so it is kept and has
+// nothing to colour.
+class TActionBarColorMap
+{
+public:
+    // Takes a ColorMap.* property; false for any other.
+    bool set(const DesignProperty& property);
+    void applyToBar(QWidget* bar) const;
+    std::optional<TColor> highlightColor() const { return m_highlight; }
+    std::optional<TColor> buttonSelectedColor() const { return m_buttonSelected; }
+    std::optional<TColor> unusedColor() const { return m_unused; }
+
+private:
+    std::optional<TColor> m_highlight;
+    std::optional<TColor> m_buttonSelected;
+    std::optional<TColor> m_unused;
+};
 
 // A command: caption, hint, picture, shortcut, and the handler it runs.
 class TAction : public TComponent
@@ -65,7 +88,8 @@ public:
 };
 
 // One entry of a menu or tool bar, as the action manager's bars list them.
-struct TActionClientItem {
+struct TActionClientItem
+{
     QString action;
     QString caption;
     bool captionSet = false;
@@ -113,11 +137,13 @@ class TActionMainMenuBar : public TControl
 public:
     explicit TActionMainMenuBar(TComponent* owner);
     QMenuBar* menuBar() const { return m_menuBar; }
+    const TActionBarColorMap& colorMap() const { return m_colors; }
     void build(const QList<TActionClientItem>& items, const TActionManager& manager);
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:
     QMenuBar* m_menuBar;
+    TActionBarColorMap m_colors;
 };
 
 // The tool bar: one button per command, pictures only unless an item shows
@@ -129,11 +155,13 @@ class TActionToolBar : public TControl
 public:
     explicit TActionToolBar(TComponent* owner);
     QToolBar* toolBar() const { return m_toolBar; }
+    const TActionBarColorMap& colorMap() const { return m_colors; }
     void build(const QList<TActionClientItem>& items, const TActionManager& manager);
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:
     QToolBar* m_toolBar;
+    TActionBarColorMap m_colors;
 };
 
 // A QAction that runs a command and reports its hint while highlighted.

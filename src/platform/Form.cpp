@@ -8,16 +8,17 @@
 #include "Reader.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QRadioButton>
-#include <QButtonGroup>
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -148,6 +149,7 @@ void TForm::create()
 void TForm::Show()
 {
     const bool hidden = !widget()->isVisible();
+    keepWithMainWindow();
     applyPosition();
     setVisible(true);
     widget()->show();
@@ -155,6 +157,21 @@ void TForm::Show()
     widget()->activateWindow();
     if (hidden)
         focusOnShow();
+}
+
+void TForm::keepWithMainWindow()
+{
+    // Every other window belongs to the main window (transient for it), so
+    // the desktop keeps it above the main window and never minimises or
+    // hides it apart from it.
+    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    if (main == nullptr || main == this)
+        return;
+    QWidget* window = widget();
+    window->winId();
+    main->widget()->winId();
+    if (window->windowHandle() != nullptr)
+        window->windowHandle()->setTransientParent(main->widget()->windowHandle());
 }
 
 QList<QWidget*> TForm::tabChain() const
@@ -279,7 +296,11 @@ void TForm::applyBorder()
     const bool visible = window->isVisible();
     Qt::WindowFlags flags = Qt::Window;
     const bool tool = isNamed(m_borderStyle, "bsToolWindow") || isNamed(m_borderStyle, "bsSizeToolWin");
-    if (tool || isNamed(m_borderStyle, "bsDialog"))
+    // A tool window is a utility window to the desktop: small title bar,
+    // close box only.
+    if (tool)
+        flags = Qt::Tool;
+    else if (isNamed(m_borderStyle, "bsDialog"))
         flags = Qt::Dialog;
     if (isNamed(m_borderStyle, "bsNone")) {
         flags |= Qt::FramelessWindowHint;

@@ -82,6 +82,7 @@ protected:
 private:
     void applyPosition();
     void applyBorder();
+    void keepWithMainWindow();
     // The widgets Tab moves through, in the controls' TabOrder.
     QList<QWidget*> tabChain() const;
     void applyTabOrder();

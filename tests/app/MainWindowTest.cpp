@@ -1,8 +1,8 @@
 #include "Application.h"
 #include "Classes.h"
-#include "Startup.h"
-#include "RegisterControls.h"
 #include "MessageBox.h"
+#include "RegisterControls.h"
+#include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -22,7 +24,8 @@ using namespace quilmo::platform;
 
 namespace {
 
-struct SeenBox {
+struct SeenBox
+{
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -45,8 +48,8 @@ void answerNextBox(int answer, SeenBox* seen)
         seen->caption = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();
-        seen->mainWindowBlocked = QApplication::activeModalWidget() != nullptr &&
-                                  QApplication::activeModalWidget() != box;
+        seen->mainWindowBlocked =
+            QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != box;
         auto* button = box->findChild<QPushButton*>(QStringLiteral("answer%1").arg(answer));
         QVERIFY(button != nullptr);
         button->click();
@@ -105,7 +108,8 @@ private slots:
         const QString original = QStringLiteral("Šťastný nový rok,\u00A0Žluťoučký\tkůň € „x“ Привет 😀");
         editor()->setPlainText(original);
         Form1->A_Convert->Execute();
-        QCOMPARE(Form1->Memo1->text(), QStringLiteral("Stastny novy rok,\u00A0Zlutoucky\tkun € „x“ Привет 😀"));
+        QCOMPARE(Form1->Memo1->text(),
+                 QStringLiteral("Stastny novy rok,\u00A0Zlutoucky\tkun € „x“ Привет 😀"));
         QCOMPARE(status(), QStringLiteral("Work done!"));
         Form1->A_Undo->Execute();
         QCOMPARE(Form1->Memo1->text(), original);
@@ -155,6 +159,83 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Ready - enter text to convert"));
         Form1->A_Undo->Execute();
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("keep me"));
+    }
+
+    void undoIsOneStepThatUndoingTakesBack()
+    {
+        const QString original = QStringLiteral("Žltý kôň");
+        QGuiApplication::clipboard()->setText(original);
+        editor()->setFocus();
+        Form1->A_Paste->Execute();
+        Form1->A_Convert->Execute();
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("Zlty kon"));
+        for (const QString& expected : {original, QStringLiteral("Zlty kon"), original}) {
+            Form1->A_Undo->Execute();
+            QCOMPARE(Form1->Memo1->text(), expected);
+        }
+
+        // A run of typing is one edit; moving the caret ends the run.
+        editor()->setPlainText(QString());
+        QTest::keyClicks(editor(), "ab");
+        QTest::keyClick(editor(), Qt::Key_Left);
+        QTest::keyClicks(editor(), "xy");
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("axyb"));
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("ab"));
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("axyb"));
+        // A key that changes nothing keeps the step there is.
+        QTest::keyClick(editor(), Qt::Key_Home);
+        QTest::keyClick(editor(), Qt::Key_Backspace);
+        QTest::keyClick(editor(), Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("ab"));
+    }
+
+    void altLettersAndTabNeverTypeIntoTheText()
+    {
+        editor()->setFocus();
+        editor()->setPlainText("x");
+        QTest::keyClick(editor(), Qt::Key_End);
+        QTest::keyClick(editor(), Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(editor(), Qt::Key_1, Qt::AltModifier);
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QTest::keyClick(editor(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("x"));
+    }
+
+    void messageBoxButtonsAnswerToTheirLetters_data()
+    {
+        QTest::addColumn<unsigned>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("N answers No") << unsigned(MB_YESNO) << int(Qt::Key_N) << int(IDNO);
+        QTest::newRow("Y answers Yes") << unsigned(MB_YESNO | MB_DEFBUTTON2) << int(Qt::Key_Y) << int(IDYES);
+        QTest::newRow("C answers Cancel") << unsigned(MB_OKCANCEL) << int(Qt::Key_C) << int(IDCANCEL);
+    }
+    void messageBoxButtonsAnswerToTheirLetters()
+    {
+        QFETCH(unsigned, buttons);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QTimer::singleShot(0, [key] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        QCOMPARE(MessageBox(nullptr, QStringLiteral("?"), QStringLiteral("Confirm"), buttons), answer);
+    }
+
+    void barsTakeTheirDesignsColors()
+    {
+        const QColor highlight(226, 225, 219);
+        for (QWidget* bar : {static_cast<QWidget*>(Form1->ActionMainMenuBar1->menuBar()),
+                             static_cast<QWidget*>(Form1->ActionToolBar1->toolBar())}) {
+            QCOMPARE(bar->palette().color(QPalette::Window), highlight);
+            const QImage image = bar->grab().toImage();
+            QCOMPARE(image.pixelColor(image.width() - 3, image.height() / 2), highlight);
+        }
+        for (QToolButton* button : Form1->ActionToolBar1->toolBar()->findChildren<QToolButton*>())
+            QCOMPARE(button->palette().color(QPalette::Button), toQColor(clBtnFace));
     }
 
     void copyAllCollapsesTheSelection()

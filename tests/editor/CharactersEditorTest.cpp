@@ -4,10 +4,13 @@
 #include "Settings.h"
 #include "Unit2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace quilmo;
@@ -138,6 +141,18 @@ private slots:
         QCOMPARE(items().size(), 46);
         QCOMPARE(items().first(), QStringLiteral("ľ - l"));
         QCOMPARE(Form2->ComboBox1->ItemIndex(), 0);
+
+        // The list drops down below its box, eight items high, and scrolls.
+        Form2->widget()->show();
+        auto* box = static_cast<QComboBox*>(Form2->ComboBox1->widget());
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const int rowHeight = list->sizeHintForRow(0);
+        QVERIFY2(list->height() <= 9 * rowHeight, qPrintable(QString::number(list->height())));
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        box->hidePopup();
+        Form2->widget()->hide();
     }
 
     void deleteRemovesTheSelectedPairAfterYes()
