@@ -120,7 +120,9 @@ void AboutFormTest::showingCentresItAndTurnsTheLinkBlue()
     QPoint centre;
     showAndThen([&] {
         shownColour = link->font().color;
-        focused = QApplication::focusWidget();
+        // The window's own focus: the offscreen platform activates no
+        // utility window, the real-window scenario checks the keys reach it.
+        focused = About_Form->widget()->focusWidget();
         centre = About_Form->widget()->geometry().center();
         About_Form->Close();
     });
