@@ -1,16 +1,30 @@
 // Quilmo: strips the diacritical marks of Slovak and Czech letters from text.
 
 #include "Application.h"
+#include "CommandLine.h"
+#include "SettingsPlace.h"
 #include "Startup.h"
 #include "Unit2.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <iostream>
+
 int main(int argc, char* argv[])
 {
     using namespace quilmo;
+    const StartOptions options = parseCommandLine(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                                                           : std::vector<std::string>());
+    const bool displayAvailable = hasDisplay(options, [](const char* name) { return std::getenv(name); });
+    if (const auto status =
+            answerWithoutWindow(options, displayAvailable, QUILMO_VERSION, std::cout, std::cerr))
+        return *status;
+
     QApplication qtApplication(argc, argv);
     platform::TApplication application;
+    if (options.userSettings)
+        useUserSettingsDirectory();
     // A window that cannot be built ends the program before the message loop.
     const bool created = CreateProgramWindows();
     if (created)
