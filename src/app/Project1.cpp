@@ -4,9 +4,11 @@
 #include "CommandLine.h"
 #include "SettingsPlace.h"
 #include "Startup.h"
+#include "TextFileLoader.h"
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -27,8 +29,16 @@ int main(int argc, char* argv[])
         useUserSettingsDirectory();
     // A window that cannot be built ends the program before the message loop.
     const bool created = CreateProgramWindows();
-    if (created)
+    if (created) {
+        acceptFileDrops();
+        QStringList files;
+        for (const std::string& file : options.files)
+            files.append(QString::fromLocal8Bit(file));
+        // Once the window shows, so that an error box has it as its owner.
+        if (!files.isEmpty())
+            QTimer::singleShot(0, [files] { platform::guardedCall([&] { openTextFiles(files); }); });
         platform::Application->Run();
+    }
 
     // The windows go first, the characters editor saving the settings on its
     // way; only then the program-wide values.

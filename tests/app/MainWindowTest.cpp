@@ -3,6 +3,7 @@
 #include "Startup.h"
 #include "RegisterControls.h"
 #include "MessageBox.h"
+#include "ProgramWindowsTest.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -232,15 +233,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // The characters editor reads and writes quilmo.ini in the current directory.
-    QTemporaryDir directory;
-    QDir::setCurrent(directory.path());
-    TApplication application;
-    MainWindowTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    application.destroyForms();
-    return result;
+    return runProgramWindowsTest<MainWindowTest>(argc, argv);
 }
 
 #include "MainWindowTest.moc"
