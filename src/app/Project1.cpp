@@ -24,6 +24,9 @@ int main(int argc, char* argv[])
         return *status;
 
     QApplication qtApplication(argc, argv);
+    // The names docks and task bars match the window to its desktop entry by.
+    QGuiApplication::setApplicationName(QStringLiteral("quilmo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quilmo.Quilmo"));
     platform::TApplication application;
     if (options.userSettings)
         useUserSettingsDirectory();
