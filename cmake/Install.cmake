@@ -16,4 +16,6 @@ foreach(size ${QUILMO_ICON_SIZES})
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quilmo.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${app_id}.svg)
-install(FILES ${PROJECT_SOURCE_DIR}/data/quilmo-convert.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/quilmo.1 ${PROJECT_SOURCE_DIR}/data/quilmo-convert.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
