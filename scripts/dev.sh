@@ -23,7 +23,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip
     clang libclang-rt-14-dev
-    xvfb xauth xdotool xclip x11-utils imagemagick
+    xvfb xauth xdotool xclip x11-utils imagemagick openbox
     dbus at-spi2-core python3-pyatspi
     desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine64
