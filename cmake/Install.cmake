@@ -10,10 +10,12 @@ install(FILES ${CMAKE_BINARY_DIR}/bin/SLOVAK.DLL ${CMAKE_BINARY_DIR}/bin/CZECH.D
 set(app_id org.quilmo.Quilmo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 16 32 48 64 128 256)
-    install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quilmo-${size}.png
+foreach(size ${QUILMO_ICON_SIZES})
+    install(FILES ${CMAKE_BINARY_DIR}/data/icons/quilmo-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${app_id}.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quilmo.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${app_id}.svg)
-install(FILES ${PROJECT_SOURCE_DIR}/data/quilmo-convert.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/quilmo.1 ${PROJECT_SOURCE_DIR}/data/quilmo-convert.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -61,3 +61,20 @@ for language in en sk cs; do
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 done
+
+# The README's picture: the window with its title bar, so a window manager
+# draws one (openbox, installed by scripts/dev.sh test).
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+printf 'Šťastný nový rok, Žluťoučký kůň úpěl ďábelské ódy.\nĽúbim ťa, Ďuro! Mäso, Ôsmy, Ŕ, ŕ.\n' >letter.txt
+rm -f quilmo.ini
+"$prefix/bin/quilmo" letter.txt &
+pid=$!
+main=$(wait_for Tamborel)
+xdotool windowfocus --sync "$main" key alt+c
+xdotool mousemove 1000 740
+sleep 0.5
+import -frame -window "$main" "$docs/main-window.png"
+kill "$pid" "$wm"
+wait "$pid" 2>/dev/null || true

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for people and CI: installs what the build needs on Debian 12,
 # configures, builds, and then starts the program or runs every test.
-#   scripts/dev.sh run    set up, build, start the program
-#   scripts/dev.sh test   set up, build, run every test through CTest
+#   scripts/dev.sh run    set up what the program needs, build it, start it
+#   scripts/dev.sh test   set up everything, build, run every test through CTest
 #   scripts/dev.sh bench  set up, build, run the benchmarks
 #   scripts/dev.sh fuzz [SECONDS]  set up, build the fuzz targets with clang,
 #                         run each for SECONDS (default 10)
@@ -13,20 +13,25 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILMO_BUILD_DIR:-$here/build}"
 
-packages=(
+# What building and running the program needs: `run` installs only these.
+run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
-    libzip-dev zip
-    libgtest-dev libbenchmark-dev python3
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    libzip-dev fonts-dejavu-core
+)
+# The rest, for the tests, the benchmarks, the fuzzing and the Windows build.
+test_packages=(
+    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3
     clang libclang-rt-14-dev
-    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
+    xvfb xauth xdotool xclip x11-utils imagemagick openbox
+    dbus at-spi2-core python3-pyatspi
     desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine64
 )
 
-install_missing_packages() {
+install_missing_packages() { # package...
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -37,8 +42,13 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+configure() { # ON|OFF: with the tests and benchmarks or without
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QUILMO_BUILD_TYPE:-Release}" \
+        -DQUILMO_TESTS="$1" >/dev/null
+}
+
 configure_and_build() {
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QUILMO_BUILD_TYPE:-Release}" >/dev/null
+    configure ON
     cmake --build "$build" --parallel "$(nproc)"
 }
 
@@ -67,8 +77,9 @@ sanitized_test() {
 
 case "${1:-}" in
 run)
-    install_missing_packages
-    configure_and_build
+    install_missing_packages "${run_packages[@]}"
+    configure OFF
+    cmake --build "$build" --parallel "$(nproc)" --target quilmo quilmo-convert slovak_module czech_module
     shift
     if [ -x "$build/bin/quilmo" ]; then
         exec "$build/bin/quilmo" "$@"
@@ -76,14 +87,14 @@ run)
     printf 'Šťastný nový rok, Žluťoučký kůň\n' | "$build/bin/quilmo-convert"
     ;;
 test)
-    install_missing_packages
+    install_missing_packages "${run_packages[@]}" "${test_packages[@]}"
     configure_and_build
     (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
     [ "${QUILMO_SANITIZE:-1}" = 0 ] || sanitized_test
     windows_core_check
     ;;
 fuzz)
-    install_missing_packages
+    install_missing_packages "${run_packages[@]}" "${test_packages[@]}"
     fuzz_build="${QUILMO_FUZZ_BUILD_DIR:-$here/build-fuzz}"
     cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
         -DQUILMO_FUZZ=ON -DQUILMO_SANITIZE=ON >/dev/null
@@ -91,7 +102,7 @@ fuzz)
     "$here/fuzz/run_short.sh" "$fuzz_build" "${2:-10}"
     ;;
 bench)
-    install_missing_packages
+    install_missing_packages "${run_packages[@]}" "${test_packages[@]}"
     configure_and_build
     shift
     "$here/bench/run_benchmarks.sh" "$build" "$@"

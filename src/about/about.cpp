@@ -21,6 +21,9 @@ void TAbout_Form::FormShow(QObject*)
     // The design gives the link clRed; every showing starts it blue, whatever
     // the pointer left it at last time.
     setOwnFontColor(*URLLabel1, clBlue);
+    // OK first (its TabOrder is 0), so Enter closes the dialog; Tab then
+    // reaches the two links.
+    BitBtn1->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TAbout_Form::DRLabel1Click(QObject*)

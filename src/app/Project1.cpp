@@ -1,20 +1,47 @@
 // Quilmo: strips the diacritical marks of Slovak and Czech letters from text.
 
 #include "Application.h"
+#include "CommandLine.h"
+#include "SettingsPlace.h"
 #include "Startup.h"
+#include "TextFileLoader.h"
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <iostream>
 
 int main(int argc, char* argv[])
 {
     using namespace quilmo;
+    const StartOptions options = parseCommandLine(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                                                           : std::vector<std::string>());
+    const bool displayAvailable = hasDisplay(options, [](const char* name) { return std::getenv(name); });
+    if (const auto status =
+            answerWithoutWindow(options, displayAvailable, QUILMO_VERSION, std::cout, std::cerr))
+        return *status;
+
     QApplication qtApplication(argc, argv);
+    // The names docks and task bars match the window to its desktop entry by.
+    QGuiApplication::setApplicationName(QStringLiteral("quilmo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quilmo.Quilmo"));
     platform::TApplication application;
+    if (options.userSettings)
+        useUserSettingsDirectory();
     // A window that cannot be built ends the program before the message loop.
     const bool created = CreateProgramWindows();
-    if (created)
+    if (created) {
+        acceptFileDrops();
+        QStringList files;
+        for (const std::string& file : options.files)
+            files.append(QString::fromLocal8Bit(file));
+        // Once the window shows, so that an error box has it as its owner.
+        if (!files.isEmpty())
+            QTimer::singleShot(0, [files] { platform::guardedCall([&] { openTextFiles(files); }); });
         platform::Application->Run();
+    }
 
     // The windows go first, the characters editor saving the settings on its
     // way; only then the program-wide values.

@@ -29,6 +29,18 @@ TURLLabel::TURLLabel(TComponent* owner) : TLabel(owner)
     setCaption(platformText(kTextClickMe));
     m_url = QString::fromLatin1(kMakerWebPage);
     widget()->installEventFilter(this);
+    makeLink();
+}
+
+void TURLLabel::activate()
+{
+    TLabel::activate();
+    openTarget();
+}
+
+void TURLLabel::openTarget()
+{
+    openLink(m_url.isEmpty() ? Caption() : m_url, ownerWindow(), ShowCommand::Normal);
 }
 
 void TURLLabel::setFontColor(TColor color)
@@ -65,7 +77,7 @@ void TURLLabel::mouseReleased(QMouseEvent* event)
         setFontColor(m_colorNormal);
     } else {
         if (FPressed)
-            openLink(m_url.isEmpty() ? Caption() : m_url, ownerWindow(), ShowCommand::Normal);
+            openTarget();
         setFontColor(m_colorMoveOver);
     }
     FPressed = false;

@@ -28,6 +28,9 @@ public:
     QString URL() const { return m_url; }
     void setURL(const QString& url) { m_url = url; }
 
+    // Enter or Space on the focused link: as a click.
+    void activate() override;
+
     bool setDesignProperty(const platform::DesignProperty& property,
                            const platform::DesignContext& context) override;
 
@@ -41,6 +44,7 @@ protected:
 private:
     void setFontColor(platform::TColor color);
     QWidget* ownerWindow() const;
+    void openTarget();
 
     platform::TColor m_colorNormal = platform::clBlue;
     platform::TColor m_colorMoveOver = platform::clRed;

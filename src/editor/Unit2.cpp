@@ -6,10 +6,10 @@
 #include "MessageBox.h"
 #include "PlatformTexts.h"
 #include "Settings.h"
+#include "SettingsPlace.h"
 #include "reinit.h"
 #include "texty.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -63,8 +63,9 @@ void TForm2::set_default()
 
 void TForm2::FormCreate(QObject*)
 {
-    // The directory the program was started in, never the program's own.
-    const QString directory = QDir::currentPath();
+    // The directory the program was started in (or the one chosen for the
+    // user's settings), never the program's own.
+    const QString directory = settingsDirectory();
     IniFileName = directory + (directory.endsWith(u'/') ? QString() : QStringLiteral("/")) +
                   QLatin1String(kSettingsFileName);
     if (QFileInfo::exists(IniFileName))

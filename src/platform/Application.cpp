@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Cp1250.h"
 #include "Exception.h"
 #include "Form.h"
@@ -47,6 +48,7 @@ TApplication::TApplication()
 {
     Application = this;
     initProgramModule();
+    installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new PlatformStyle);
     qApp->installEventFilter(this);

@@ -157,14 +157,22 @@ void TCoolBar::alignControls()
 
 TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
 
-QIcon iconFromData(const QByteArray& data, QSize size)
+namespace {
+
+bool isSvg(const QByteArray& data)
+{
+    return data.trimmed().startsWith("<svg") || data.contains("<svg");
+}
+
+// One picture per size and scale, each with its device pixel ratio.
+QIcon renderSvgIcon(const QByteArray& data, const QList<QSize>& sizes, const QList<int>& scales)
 {
     QIcon icon;
-    if (data.trimmed().startsWith("<svg") || data.contains("<svg")) {
-        QSvgRenderer renderer(data);
-        if (!renderer.isValid())
-            return icon;
-        for (int scale : {1, 2}) {
+    QSvgRenderer renderer(data);
+    if (!renderer.isValid())
+        return icon;
+    for (const QSize size : sizes) {
+        for (const int scale : scales) {
             QPixmap pixmap(size * scale);
             pixmap.fill(Qt::transparent);
             QPainter painter(&pixmap);
@@ -173,12 +181,29 @@ QIcon iconFromData(const QByteArray& data, QSize size)
             pixmap.setDevicePixelRatio(scale);
             icon.addPixmap(pixmap);
         }
-        return icon;
     }
+    return icon;
+}
+
+QIcon pictureIcon(const QByteArray& data)
+{
+    QIcon icon;
     QPixmap pixmap;
     if (pixmap.loadFromData(data))
         icon.addPixmap(pixmap);
     return icon;
+}
+
+} // namespace
+
+QIcon iconFromData(const QByteArray& data, QSize size)
+{
+    return isSvg(data) ? renderSvgIcon(data, {size}, {1, 2}) : pictureIcon(data);
+}
+
+QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes)
+{
+    return isSvg(data) ? renderSvgIcon(data, sizes, {1}) : pictureIcon(data);
 }
 
 bool TImageList::setDesignProperty(const DesignProperty& property, const DesignContext& context)

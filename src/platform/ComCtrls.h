@@ -93,5 +93,7 @@ private:
 // Builds an icon from picture bytes: SVG is rendered at 1x and 2x, other
 // formats go through Qt's image readers.
 QIcon iconFromData(const QByteArray& data, QSize size);
+// The same with SVG rendered at each of the sizes.
+QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes);
 
 } // namespace quilmo::platform

@@ -161,6 +161,9 @@ bool TControl::setDesignProperty(const DesignProperty& property, const DesignCon
         rememberAnchorDistances();
     } else if (isNamed(name, "Hint")) {
         m_hint = stringValue(value);
+    } else if (isNamed(name, "AccessibleName")) {
+        // What a screen reader says for a control that shows no caption.
+        m_widget->setAccessibleName(stringValue(value));
     } else if (isNamed(name, "ShowHint")) {
         m_showHint = booleanValue(value);
         m_parentShowHint = false;

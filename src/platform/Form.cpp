@@ -360,7 +360,9 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
     } else if (isNamed(name, "Position")) {
         m_position = identifierValue(value);
     } else if (isNamed(name, "Icon")) {
-        window->setWindowIcon(iconFromData(pictureData(value, context), QSize(32, 32)));
+        // Every size of the icon theme, so task bars and switchers never scale up.
+        static const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        window->setWindowIcon(iconFromData(pictureData(value, context), sizes));
     } else if (isNamed(name, "KeyPreview")) {
         m_keyPreview = booleanValue(value);
     } else if (isNamed(name, "OnCreate")) {

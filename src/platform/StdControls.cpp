@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 
 namespace quilmo::platform {
@@ -60,6 +62,19 @@ protected:
     {
         QPainter painter(this);
         m_label->paintLabel(painter);
+        if (hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (m_label->isLink() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space))
+            m_label->activate();
+        else
+            QLabel::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override { m_label->handlePress(event); }
     // The second press of a double click is a press like any other.
@@ -173,6 +188,21 @@ void TLabel::paintLabel(QPainter& painter)
     }
 }
 
+void TLabel::makeLink()
+{
+    widget()->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool TLabel::isLink() const
+{
+    return widget()->focusPolicy() == Qt::StrongFocus;
+}
+
+void TLabel::activate()
+{
+    m_onClick.invoke(this);
+}
+
 void TLabel::mousePressed(QMouseEvent*) {}
 void TLabel::mouseReleased(QMouseEvent*) {}
 void TLabel::mouseEntered() {}
@@ -230,6 +260,7 @@ bool TLabel::setDesignProperty(const DesignProperty& property, const DesignConte
         identifierValue(value);
     } else if (isNamed(name, "OnClick")) {
         m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
+        makeLink();
     } else {
         return TControl::setDesignProperty(property, context);
     }

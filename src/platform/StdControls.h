@@ -56,6 +56,11 @@ public:
     bool wordWrap() const { return m_wordWrap; }
     // The caption without its access-key marks.
     QString displayText() const;
+    // A label that does something when clicked is a link: Tab reaches it,
+    // Enter or Space activates it, and screen readers present it as a link.
+    bool isLink() const;
+    // What a click does: the OnClick handler, unless a link label opens more.
+    virtual void activate();
 
     void setFont(const TFont& font) override;
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
@@ -73,6 +78,7 @@ protected:
     int textFlags() const;
     void applyColor() override;
     void adjustBounds();
+    void makeLink();
 
 private:
     friend class LabelWidget;

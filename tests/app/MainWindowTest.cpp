@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Classes.h"
 #include "MessageBox.h"
+#include "ProgramWindowsTest.h"
 #include "RegisterControls.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -323,15 +324,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // The characters editor reads and writes quilmo.ini in the current directory.
-    QTemporaryDir directory;
-    QDir::setCurrent(directory.path());
-    TApplication application;
-    MainWindowTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    application.destroyForms();
-    return result;
+    return runProgramWindowsTest<MainWindowTest>(argc, argv);
 }
 
 #include "MainWindowTest.moc"

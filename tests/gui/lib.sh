@@ -46,9 +46,11 @@ window_gone() { # name pattern
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 set_clipboard() { printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1; }
 
-# Starts the program in the scenario's folder and focuses its main window.
+# Starts the program in the scenario's folder (or in $start_dir), with the
+# arguments in $program_args, and focuses its main window.
+program_args=()
 start_program() {
-    (cd "$work" && exec "$quilmo") &
+    (cd "${start_dir:-$work}" && exec "$quilmo" "${program_args[@]}") &
     pid=$!
     main=$(wait_for_window "${1:-Tamborel}") || { fail "no main window"; finish; }
     xdotool windowfocus --sync "$main"

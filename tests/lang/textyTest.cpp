@@ -38,7 +38,7 @@ private slots:
 
     void missingIdentifierIsEmpty()
     {
-        QVERIFY(LoadMessage(65246).isEmpty());
+        QVERIFY(LoadMessage(65300).isEmpty());
         QVERIFY(LoadMessage(0).isEmpty());
     }
 

@@ -1,0 +1,143 @@
+#include "TextFileLoader.h"
+#include "Application.h"
+#include "ProgramWindowsTest.h"
+#include "Startup.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace quilmo;
+using namespace quilmo::platform;
+
+namespace {
+
+// Closes every error box the call shows and returns their texts.
+QStringList errorBoxesOf(const std::function<void()>& call)
+{
+    QStringList texts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+            box->buttons().first()->click();
+        }
+    });
+    closer.start(10);
+    call();
+    return texts;
+}
+
+} // namespace
+
+class TextFileLoaderTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QPlainTextEdit* editor() const { return Form1->Memo1->editor(); }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture %s", qPrintable(name));
+        return file.fileName();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(CreateProgramWindows());
+        acceptFileDrops();
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->widget()));
+    }
+
+    void init() { editor()->setPlainText(QStringLiteral("before")); }
+
+    void opensTheFileAsOneUndoableEdit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("UTF-8") << QByteArray("\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\n");
+        QTest::addRow("code page 1250") << QByteArray("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n");
+        QTest::addRow("UTF-16 with its mark")
+            << QByteArray::fromHex("fffe7d016c0075006501"
+                                   "6f0075000d016b00fd0020006b006f0148010a00");
+    }
+
+    void opensTheFileAsOneUndoableEdit()
+    {
+        QFETCH(QByteArray, bytes);
+        const QStringList boxes = errorBoxesOf([&] { openTextFiles({write("text.txt", bytes)}); });
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("Žluťoučký kůň\n"));
+        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("15 characters"));
+        Form1->A_Undo->Execute();
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("before"));
+    }
+
+    void aFileThatCannotBeOpenedIsReportedAndTheTextStays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("binary") << write("program.bin", QByteArray("\x7F"
+                                                                   "ELF\x02\x01\x01\0\0\0",
+                                                                   10))
+                                << "is not a text file.";
+        QTest::addRow("missing") << m_folder.filePath("missing.txt") << "Cannot read";
+        QTest::addRow("a folder") << m_folder.path() << "Cannot read";
+        QFile large(m_folder.filePath("large.txt"));
+        // Sparse: the size counts, nothing is written.
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize((qint64(256) << 20) + 1));
+        QTest::addRow("larger than 256 MB") << large.fileName() << "is larger than 256 MB.";
+    }
+
+    void aFileThatCannotBeOpenedIsReportedAndTheTextStays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const QStringList boxes = errorBoxesOf([&] { openTextFiles({name}); });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(u"Error: ") && boxes[0].contains(QFileInfo(name).absoluteFilePath()) &&
+                     boxes[0].contains(message),
+                 qPrintable(boxes[0]));
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("before"));
+    }
+
+    void severalFilesFollowOneAnotherAndABadOneIsLeftOut()
+    {
+        const QString first = write("one.txt", "one");
+        const QString binary = write("zero.bin", QByteArray("a\0b", 3));
+        const QString second = write("two.txt", "two\n");
+        const QStringList boxes = errorBoxesOf([&] { openTextFiles({first, binary, second}); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("one\ntwo\n"));
+    }
+
+    void aFileDroppedOnTheBoxIsOpened()
+    {
+        const QString path = write("dropped.txt", "dropped");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setText(path);
+        QWidget* viewport = editor()->viewport();
+        const QPointF middle = QRectF(viewport->rect()).center();
+        QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("dropped"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return runProgramWindowsTest<TextFileLoaderTest>(argc, argv);
+}
+
+#include "TextFileLoaderTest.moc"
