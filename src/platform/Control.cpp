@@ -6,23 +6,6 @@
 
 namespace quilmo::platform {
 
-namespace {
-
-TAlign alignFromName(const QString& name)
-{
-    static const std::pair<const char*, TAlign> names[] = {
-        {"alNone", TAlign::alNone}, {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
-        {"alLeft", TAlign::alLeft}, {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient},
-    };
-    for (const auto& [text, align] : names) {
-        if (isNamed(name, text))
-            return align;
-    }
-    throwInvalidPropertyValue();
-}
-
-} // namespace
-
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), m_widget(widget)
 {
     m_widget->setProperty("quilmoControl", QVariant::fromValue<QObject*>(this));
@@ -72,13 +55,50 @@ void TControl::placeWidget()
         m_widget->setGeometry(m_bounds);
 }
 
+void TControl::setAlign(TAlign align)
+{
+    m_align = align;
+    if (m_parent != nullptr)
+        m_parent->alignControls();
+}
+
+void TControl::setAnchors(TAnchors anchors)
+{
+    m_anchors = anchors;
+    rememberAnchorDistances();
+}
+
+void TControl::setParentFont(bool parentFont)
+{
+    m_parentFont = parentFont;
+    if (m_parentFont && m_parent != nullptr)
+        setFont(m_parent->font());
+}
+
+void TControl::setShowHint(bool showHint)
+{
+    m_showHint = showHint;
+    m_parentShowHint = false;
+}
+
+void TControl::setColor(TColor color)
+{
+    m_color = color;
+    m_colorSet = true;
+    applyColor();
+}
+
 bool TControl::isAnchored(Qt::Edge edge) const
 {
     switch (edge) {
-    case Qt::LeftEdge: return m_anchors & 1;
-    case Qt::TopEdge: return m_anchors & 2;
-    case Qt::RightEdge: return m_anchors & 4;
-    case Qt::BottomEdge: return m_anchors & 8;
+    case Qt::LeftEdge:
+        return m_anchors.testFlag(akLeft);
+    case Qt::TopEdge:
+        return m_anchors.testFlag(akTop);
+    case Qt::RightEdge:
+        return m_anchors.testFlag(akRight);
+    case Qt::BottomEdge:
+        return m_anchors.testFlag(akBottom);
     }
     return false;
 }
@@ -136,72 +156,16 @@ bool TControl::setDesignProperty(const DesignProperty& property, const DesignCon
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (isNamed(name, "Left")) {
-        setBounds(QRect(static_cast<int>(integerValue(value)), m_bounds.y(), m_bounds.width(), m_bounds.height()));
-    } else if (isNamed(name, "Top")) {
-        setBounds(QRect(m_bounds.x(), static_cast<int>(integerValue(value)), m_bounds.width(), m_bounds.height()));
-    } else if (isNamed(name, "Width")) {
-        setBounds(QRect(m_bounds.topLeft(), QSize(static_cast<int>(integerValue(value)), m_bounds.height())));
-    } else if (isNamed(name, "Height")) {
-        setBounds(QRect(m_bounds.topLeft(), QSize(m_bounds.width(), static_cast<int>(integerValue(value)))));
-    } else if (isNamed(name, "Align")) {
-        m_align = alignFromName(identifierValue(value));
-        if (m_parent != nullptr)
-            m_parent->alignControls();
-    } else if (isNamed(name, "Anchors")) {
-        unsigned anchors = 0;
-        for (const QString& member : setValue(value)) {
-            if (isNamed(member, "akLeft")) anchors |= 1;
-            else if (isNamed(member, "akTop")) anchors |= 2;
-            else if (isNamed(member, "akRight")) anchors |= 4;
-            else if (isNamed(member, "akBottom")) anchors |= 8;
-            else throwInvalidPropertyValue();
-        }
-        m_anchors = anchors;
-        rememberAnchorDistances();
-    } else if (isNamed(name, "Hint")) {
-        m_hint = stringValue(value);
-    } else if (isNamed(name, "AccessibleName")) {
-        // What a screen reader says for a control that shows no caption.
-        m_widget->setAccessibleName(stringValue(value));
-    } else if (isNamed(name, "ShowHint")) {
-        m_showHint = booleanValue(value);
-        m_parentShowHint = false;
-    } else if (isNamed(name, "ParentShowHint")) {
-        m_parentShowHint = booleanValue(value);
-    } else if (name.startsWith(u"Font.", Qt::CaseInsensitive)) {
+    if (name.startsWith(u"Font.", Qt::CaseInsensitive)) {
         TFont font = m_font;
         if (!font.set(name.mid(5), value))
             return false;
         m_parentFont = false;
         setFont(font);
-    } else if (isNamed(name, "ParentFont")) {
-        m_parentFont = booleanValue(value);
-        if (m_parentFont && m_parent != nullptr)
-            setFont(m_parent->font());
-    } else if (isNamed(name, "Visible")) {
-        setVisible(booleanValue(value));
-    } else if (isNamed(name, "Enabled")) {
-        m_widget->setEnabled(booleanValue(value));
-    } else if (isNamed(name, "Color")) {
-        m_color = colorValue(value);
-        m_colorSet = true;
-        applyColor();
-    } else if (isNamed(name, "TabOrder")) {
-        m_widget->setProperty("quilmoTabOrder", static_cast<int>(integerValue(value)));
-    } else if (isNamed(name, "Constraints.MinWidth")) {
-        m_widget->setMinimumWidth(static_cast<int>(integerValue(value)));
-    } else if (isNamed(name, "Constraints.MinHeight")) {
-        m_widget->setMinimumHeight(static_cast<int>(integerValue(value)));
-    } else if (isNamed(name, "Constraints.MaxWidth")) {
-        const auto max = integerValue(value);
-        m_widget->setMaximumWidth(max > 0 ? static_cast<int>(max) : QWIDGETSIZE_MAX);
-    } else if (isNamed(name, "Constraints.MaxHeight")) {
-        const auto max = integerValue(value);
-        m_widget->setMaximumHeight(max > 0 ? static_cast<int>(max) : QWIDGETSIZE_MAX);
     } else {
-        static const QStringList ignored = {"ParentColor", "Ctl3D", "ParentCtl3D", "TabStop", "Cursor",
-                                            "ParentBiDiMode", "BiDiMode", "DragMode", "DragKind", "DragCursor"};
+        static const QStringList ignored = {"ParentColor", "Ctl3D",          "ParentCtl3D", "TabStop",
+                                            "Cursor",      "ParentBiDiMode", "BiDiMode",    "DragMode",
+                                            "DragKind",    "DragCursor"};
         if (ignored.contains(name, Qt::CaseInsensitive))
             return true;
         return TComponent::setDesignProperty(property, context);

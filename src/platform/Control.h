@@ -11,8 +11,6 @@ namespace quilmo::platform {
 
 class TWinControl;
 
-enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
 // A component with a widget. Position and size follow the designs' rules:
 // Left/Top/Width/Height relative to the parent's client area, Align docks the
 // control to an edge, Anchors keep its distances to the parent's edges when
@@ -20,8 +18,34 @@ enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 class TControl : public TComponent
 {
     Q_OBJECT
+    Q_PROPERTY(int Left READ left WRITE setLeft)
+    Q_PROPERTY(int Top READ top WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(TAlign Align READ align WRITE setAlign)
+    Q_PROPERTY(TAnchors Anchors READ anchors WRITE setAnchors)
+    Q_PROPERTY(QString Hint READ hint WRITE setHint)
+    // What a screen reader says for a control that shows no caption.
+    Q_PROPERTY(QString AccessibleName READ accessibleName WRITE setAccessibleName)
+    Q_PROPERTY(bool ShowHint READ showHint WRITE setShowHint)
+    Q_PROPERTY(bool ParentShowHint READ parentShowHint WRITE setParentShowHint)
+    Q_PROPERTY(bool ParentFont READ parentFont WRITE setParentFont)
+    Q_PROPERTY(bool Visible READ isVisible WRITE setVisible)
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(int Color READ color WRITE setColor)
+    Q_PROPERTY(int TabOrder READ tabOrder WRITE setTabOrder)
+    Q_PROPERTY(int ConstraintsMinWidth READ minimumWidth WRITE setMinimumWidth)
+    Q_PROPERTY(int ConstraintsMinHeight READ minimumHeight WRITE setMinimumHeight)
+    Q_PROPERTY(int ConstraintsMaxWidth READ maximumWidth WRITE setMaximumWidth)
+    Q_PROPERTY(int ConstraintsMaxHeight READ maximumHeight WRITE setMaximumHeight)
 
 public:
+    enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    Q_ENUM(TAlign)
+    enum TAnchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+    Q_DECLARE_FLAGS(TAnchors, TAnchor)
+    Q_FLAG(TAnchors)
+
     TControl(TComponent* owner, QWidget* widget);
     ~TControl() override;
 
@@ -31,16 +55,51 @@ public:
 
     QRect bounds() const { return m_bounds; }
     virtual void setBounds(const QRect& bounds);
+    int left() const { return m_bounds.x(); }
+    int top() const { return m_bounds.y(); }
+    int width() const { return m_bounds.width(); }
+    int height() const { return m_bounds.height(); }
+    void setLeft(int left) { setBounds(QRect(QPoint(left, m_bounds.y()), m_bounds.size())); }
+    void setTop(int top) { setBounds(QRect(QPoint(m_bounds.x(), top), m_bounds.size())); }
+    void setWidth(int width) { setBounds(QRect(m_bounds.topLeft(), QSize(width, m_bounds.height()))); }
+    void setHeight(int height) { setBounds(QRect(m_bounds.topLeft(), QSize(m_bounds.width(), height))); }
     TAlign align() const { return m_align; }
+    void setAlign(TAlign align);
+    TAnchors anchors() const { return m_anchors; }
+    void setAnchors(TAnchors anchors);
     bool isAnchored(Qt::Edge edge) const;
 
     const TFont& font() const { return m_font; }
     virtual void setFont(const TFont& font);
     bool parentFont() const { return m_parentFont; }
+    void setParentFont(bool parentFont);
     QString hint() const { return m_hint; }
+    void setHint(const QString& hint) { m_hint = hint; }
+    QString accessibleName() const { return m_widget->accessibleName(); }
+    void setAccessibleName(const QString& name) { m_widget->setAccessibleName(name); }
+    bool showHint() const { return m_showHint; }
+    // Setting ShowHint stops taking the parent's.
+    void setShowHint(bool showHint);
+    bool parentShowHint() const { return m_parentShowHint; }
+    void setParentShowHint(bool parentShowHint) { m_parentShowHint = parentShowHint; }
     TColor color() const { return m_color; }
+    void setColor(TColor color);
     bool isVisible() const { return m_visible; }
     virtual void setVisible(bool visible);
+    bool isEnabled() const { return m_widget->isEnabled(); }
+    void setEnabled(bool enabled) { m_widget->setEnabled(enabled); }
+    // The place in the parent's tab order; -1 until a design gives one.
+    int tabOrder() const { return m_tabOrder; }
+    void setTabOrder(int order) { m_tabOrder = order; }
+    int minimumWidth() const { return m_widget->minimumWidth(); }
+    int minimumHeight() const { return m_widget->minimumHeight(); }
+    int maximumWidth() const { return m_widget->maximumWidth(); }
+    int maximumHeight() const { return m_widget->maximumHeight(); }
+    void setMinimumWidth(int width) { m_widget->setMinimumWidth(width); }
+    void setMinimumHeight(int height) { m_widget->setMinimumHeight(height); }
+    // 0 (as designs write it) is no limit.
+    void setMaximumWidth(int width) { m_widget->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX); }
+    void setMaximumHeight(int height) { m_widget->setMaximumHeight(height > 0 ? height : QWIDGETSIZE_MAX); }
 
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
     void Loaded() override;
@@ -62,7 +121,8 @@ private:
     TWinControl* m_parent = nullptr;
     QRect m_bounds{0, 0, 0, 0};
     TAlign m_align = TAlign::alNone;
-    unsigned m_anchors = 0b0011; // left, top
+    TAnchors m_anchors = TAnchors(akLeft | akTop);
+    int m_tabOrder = -1;
     int m_rightDistance = 0;
     int m_bottomDistance = 0;
     TFont m_font;
@@ -75,6 +135,9 @@ private:
     bool m_colorSet = false;
     bool m_visible = true;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TControl::TAnchors)
+using TAlign = TControl::TAlign;
 
 // A control that holds other controls: it lays out its children by their
 // Align and Anchors whenever its client area changes size.

@@ -27,11 +27,10 @@ namespace quilmo::platform {
 
 namespace {
 
+// Controls without a place in the tab order come last, in design order.
 int tabOrder(const TControl* control)
 {
-    bool set = false;
-    const int order = control->widget()->property("quilmoTabOrder").toInt(&set);
-    return set ? order : std::numeric_limits<int>::max();
+    return control->tabOrder() < 0 ? std::numeric_limits<int>::max() : control->tabOrder();
 }
 
 // The widgets that take the focus by Tab, in the controls' tab order: a

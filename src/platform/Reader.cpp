@@ -1,6 +1,7 @@
 #include "Reader.h"
 
 #include "Component.h"
+#include "DesignProperties.h"
 #include "Exception.h"
 #include "PlatformTexts.h"
 
@@ -78,12 +79,14 @@ void TReader::readProperties(const DesignNode& node, TComponent* component)
         const QString where = component->Name() + u'.' + property.name;
         bool known = false;
         try {
-            known = component->setDesignProperty(property, context);
+            known =
+                component->setDesignProperty(property, context) || writeDesignProperty(component, property);
         } catch (const Exception& error) {
             throw Exception(platformText(kErrReadingProperty, where, error.message()));
         }
         if (!known)
-            throw Exception(platformText(kErrReadingProperty, where, platformText(kErrPropertyNotFound, property.name)));
+            throw Exception(
+                platformText(kErrReadingProperty, where, platformText(kErrPropertyNotFound, property.name)));
     }
 }
 

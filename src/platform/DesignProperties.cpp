@@ -1,0 +1,96 @@
+#include "DesignProperties.h"
+
+#include "Component.h"
+
+#include <QHash>
+#include <QMetaEnum>
+#include <QMetaProperty>
+
+#include <limits>
+
+namespace quilmo::platform {
+
+namespace {
+
+QString lookupKey(QString name)
+{
+    return name.remove(u'.').toLower();
+}
+
+// The properties a class declares beyond QObject's, by lower-cased name.
+const QHash<QString, int>& propertiesOf(const QMetaObject* type)
+{
+    static QHash<const QMetaObject*, QHash<QString, int>> classes;
+    auto it = classes.find(type);
+    if (it == classes.end()) {
+        QHash<QString, int> names;
+        for (int i = QObject::staticMetaObject.propertyCount(); i < type->propertyCount(); ++i)
+            names.insert(lookupKey(QString::fromLatin1(type->property(i).name())), i);
+        it = classes.insert(type, names);
+    }
+    return *it;
+}
+
+int enumKeyValue(const QMetaEnum& enumeration, const QString& key)
+{
+    for (int i = 0; i < enumeration.keyCount(); ++i) {
+        if (key.compare(QLatin1String(enumeration.key(i)), Qt::CaseInsensitive) == 0)
+            return enumeration.value(i);
+    }
+    throwInvalidPropertyValue();
+}
+
+int intValue(const DesignValue& value)
+{
+    const qint64 number = integerValue(value);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        throwInvalidPropertyValue();
+    return static_cast<int>(number);
+}
+
+QVariant valueFor(const QMetaProperty& target, const DesignValue& value)
+{
+    if (target.isFlagType()) {
+        int bits = 0;
+        for (const QString& key : setValue(value))
+            bits |= enumKeyValue(target.enumerator(), key);
+        return bits;
+    }
+    if (target.isEnumType())
+        return enumKeyValue(target.enumerator(), identifierValue(value));
+    switch (target.metaType().id()) {
+    case QMetaType::Bool:
+        return booleanValue(value);
+    case QMetaType::Int:
+        if (QLatin1String(target.name()).contains(QLatin1String("Color"), Qt::CaseInsensitive))
+            return colorValue(value);
+        return intValue(value);
+    case QMetaType::LongLong:
+        return integerValue(value);
+    case QMetaType::QString:
+        return stringValue(value);
+    case QMetaType::QStringList:
+        return stringListValue(value);
+    default:
+        throwInvalidPropertyValue();
+    }
+}
+
+} // namespace
+
+bool writeDesignProperty(QObject* component, const DesignProperty& property)
+{
+    const QMetaObject* type = component->metaObject();
+    const QHash<QString, int>& properties = propertiesOf(type);
+    const auto found = properties.constFind(lookupKey(property.name));
+    if (found == properties.constEnd())
+        return false;
+    const QMetaProperty target = type->property(*found);
+    if (!target.isWritable())
+        return false;
+    if (!target.write(component, valueFor(target, property.value)))
+        throwInvalidPropertyValue();
+    return true;
+}
+
+} // namespace quilmo::platform
