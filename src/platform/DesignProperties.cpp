@@ -78,6 +78,13 @@ QVariant valueFor(const QMetaProperty& target, const DesignValue& value)
 
 } // namespace
 
+int checkedRange(int value, int minimum, int maximum)
+{
+    if (value < minimum || value > maximum)
+        throwInvalidPropertyValue();
+    return value;
+}
+
 bool writeDesignProperty(QObject* component, const DesignProperty& property)
 {
     const QMetaObject* type = component->metaObject();

@@ -16,4 +16,8 @@ namespace quilmo::platform {
 // no such property; throws the invalid-value error for a value it can't take.
 bool writeDesignProperty(QObject* component, const DesignProperty& property);
 
+// The value, when it lies in the range; else the invalid-value error, for
+// property writers whose range is narrower than their type's.
+int checkedRange(int value, int minimum, int maximum);
+
 } // namespace quilmo::platform

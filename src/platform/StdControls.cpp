@@ -1,9 +1,12 @@
 #include "StdControls.h"
 
 #include "Application.h"
+#include "DesignProperties.h"
 #include "Exception.h"
 #include "ExtControls.h"
 #include "PlatformTexts.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -228,43 +231,59 @@ void TLabel::handleRelease(QMouseEvent* event)
         mouseReleased(event);
 }
 
+namespace {
+
+constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+constexpr Qt::Alignment kLayouts[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+
+} // namespace
+
+TLabel::TAlignment TLabel::designAlignment() const
+{
+    return static_cast<TAlignment>(std::find(std::begin(kAlignments), std::end(kAlignments), m_alignment) -
+                                   std::begin(kAlignments));
+}
+
+void TLabel::setDesignAlignment(TAlignment alignment)
+{
+    m_alignment = kAlignments[static_cast<int>(alignment)];
+    adjustBounds();
+    widget()->update();
+}
+
+TLabel::TTextLayout TLabel::layout() const
+{
+    return static_cast<TTextLayout>(std::find(std::begin(kLayouts), std::end(kLayouts), m_layout) -
+                                    std::begin(kLayouts));
+}
+
+void TLabel::setLayout(TTextLayout layout)
+{
+    m_layout = kLayouts[static_cast<int>(layout)];
+    widget()->update();
+}
+
+void TLabel::setWordWrap(bool wordWrap)
+{
+    m_wordWrap = wordWrap;
+    adjustBounds();
+    widget()->update();
+}
+
+void TLabel::setShowAccelChar(bool show)
+{
+    m_showAccelChar = show;
+    setCaption(m_caption);
+}
+
 bool TLabel::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Caption")) {
-        setCaption(stringValue(value));
-    } else if (isNamed(name, "AutoSize")) {
-        setAutoSize(booleanValue(value));
-    } else if (isNamed(name, "Transparent")) {
-        setTransparent(booleanValue(value));
-    } else if (isNamed(name, "Alignment")) {
-        static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
-        static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-        m_alignment = alignments[enumValue(value, names)];
-        adjustBounds();
-        widget()->update();
-    } else if (isNamed(name, "Layout")) {
-        static const char* const names[] = {"tlTop", "tlCenter", "tlBottom"};
-        static const Qt::Alignment layouts[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-        m_layout = layouts[enumValue(value, names)];
-        widget()->update();
-    } else if (isNamed(name, "WordWrap")) {
-        m_wordWrap = booleanValue(value);
-        adjustBounds();
-        widget()->update();
-    } else if (isNamed(name, "ShowAccelChar")) {
-        m_showAccelChar = booleanValue(value);
-        setCaption(m_caption);
-    } else if (isNamed(name, "FocusControl")) {
-        identifierValue(value);
-    } else if (isNamed(name, "OnClick")) {
-        m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
+    if (isNamed(property.name, "OnClick")) {
+        m_onClick = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
         makeLink();
-    } else {
-        return TControl::setDesignProperty(property, context);
+        return true;
     }
-    return true;
+    return TControl::setDesignProperty(property, context);
 }
 
 void TLabel::Loaded()
@@ -285,13 +304,9 @@ QString TGroupBox::Caption() const
     return static_cast<QGroupBox*>(widget())->title();
 }
 
-bool TGroupBox::setDesignProperty(const DesignProperty& property, const DesignContext& context)
+void TGroupBox::setCaption(const QString& caption)
 {
-    if (isNamed(property.name, "Caption")) {
-        static_cast<QGroupBox*>(widget())->setTitle(stringValue(property.value));
-        return true;
-    }
-    return TWinControl::setDesignProperty(property, context);
+    static_cast<QGroupBox*>(widget())->setTitle(caption);
 }
 
 // --- TComboBox --------------------------------------------------------------
@@ -396,50 +411,60 @@ void TComboBox::DeleteSelected()
     comboBox()->setCurrentIndex(-1);
 }
 
+void TComboBox::setStyle(TComboBoxStyle style)
+{
+    m_style = style;
+    QComboBox* box = comboBox();
+    const bool editable = style == TComboBoxStyle::csDropDown || style == TComboBoxStyle::csSimple;
+    if (editable == box->isEditable())
+        return;
+    box->setEditable(editable);
+    if (editable) {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        connectEditor();
+    }
+}
+
+void TComboBox::setSorted(bool sorted)
+{
+    m_sorted = sorted;
+    if (!m_sorted)
+        return;
+    const bool hadSelection = ItemIndex() >= 0;
+    const QString selected = hadSelection ? Item(ItemIndex()) : QString();
+    setItems(items());
+    if (hadSelection)
+        setItemIndex(comboBox()->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+int TComboBox::dropDownCount() const
+{
+    return comboBox()->maxVisibleItems();
+}
+
+void TComboBox::setDropDownCount(int count)
+{
+    comboBox()->setMaxVisibleItems(checkedRange(count, 1, 0xFFFF));
+}
+
+QString TComboBox::text() const
+{
+    return comboBox()->isEditable() ? comboBox()->currentText() : QString();
+}
+
+void TComboBox::setText(const QString& text)
+{
+    if (comboBox()->isEditable())
+        comboBox()->setEditText(text);
+}
+
 bool TComboBox::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    QComboBox* box = comboBox();
-    if (isNamed(name, "Style")) {
-        static const char* const names[] = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
-                                            "csOwnerDrawVariable"};
-        const int style = enumValue(value, names);
-        const bool editable = style <= 1;
-        if (editable != box->isEditable()) {
-            box->setEditable(editable);
-            if (editable) {
-                box->setInsertPolicy(QComboBox::NoInsert);
-                connectEditor();
-            }
-        }
-    } else if (isNamed(name, "Sorted")) {
-        m_sorted = booleanValue(value);
-        if (m_sorted) {
-            const QString selected = ItemIndex() >= 0 ? Item(ItemIndex()) : QString();
-            const bool hadSelection = ItemIndex() >= 0;
-            setItems(items());
-            if (hadSelection)
-                setItemIndex(box->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        }
-    } else if (isNamed(name, "Items.Strings")) {
-        setItems(stringListValue(value));
-    } else if (isNamed(name, "ItemIndex")) {
-        setItemIndex(static_cast<int>(integerValue(value)));
-    } else if (isNamed(name, "ItemHeight")) {
-        intValue(value, 0, 0xFFFF);
-    } else if (isNamed(name, "DropDownCount")) {
-        box->setMaxVisibleItems(intValue(value, 1, 0xFFFF));
-    } else if (isNamed(name, "Text")) {
-        const QString text = stringValue(value);
-        if (box->isEditable())
-            box->setEditText(text);
-    } else if (isNamed(name, "OnChange")) {
-        m_onChange = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else {
-        return TControl::setDesignProperty(property, context);
+    if (isNamed(property.name, "OnChange")) {
+        m_onChange = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+        return true;
     }
-    return true;
+    return TControl::setDesignProperty(property, context);
 }
 
 // --- TBitBtn ----------------------------------------------------------------

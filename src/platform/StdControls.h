@@ -40,8 +40,23 @@ void registerStdControls();
 class TLabel : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool Transparent READ isTransparent WRITE setTransparent)
+    Q_PROPERTY(TAlignment Alignment READ designAlignment WRITE setDesignAlignment)
+    Q_PROPERTY(TTextLayout Layout READ layout WRITE setLayout)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(bool ShowAccelChar READ showAccelChar WRITE setShowAccelChar)
+    // The control that takes the focus for the access key; the designs name
+    // none that it could give it to.
+    Q_PROPERTY(QString FocusControl MEMBER m_focusControl)
 
 public:
+    enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+    Q_ENUM(TAlignment)
+    enum class TTextLayout { tlTop, tlCenter, tlBottom };
+    Q_ENUM(TTextLayout)
+
     explicit TLabel(TComponent* owner);
 
     QString Caption() const { return m_caption; }
@@ -52,8 +67,14 @@ public:
     void setTransparent(bool transparent);
     // Horizontal: Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight.
     Qt::Alignment alignment() const { return m_alignment; }
+    TAlignment designAlignment() const;
+    void setDesignAlignment(TAlignment alignment);
+    TTextLayout layout() const;
+    void setLayout(TTextLayout layout);
     bool showAccelChar() const { return m_showAccelChar; }
+    void setShowAccelChar(bool show);
     bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool wordWrap);
     // The caption without its access-key marks.
     QString displayText() const;
     // A label that does something when clicked is a link: Tab reaches it,
@@ -93,6 +114,7 @@ private:
     bool m_showAccelChar = true;
     bool m_wordWrap = false;
     bool m_leftPressed = false;
+    QString m_focusControl;
     EventBinding m_onClick;
 };
 
@@ -101,12 +123,13 @@ private:
 class TGroupBox : public TWinControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 
 public:
     explicit TGroupBox(TComponent* owner);
 
     QString Caption() const;
-    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+    void setCaption(const QString& caption);
 };
 
 // A drop-down list. Adding items never selects one and Clear() selects
@@ -116,8 +139,20 @@ public:
 class TComboBox : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(TComboBoxStyle Style READ style WRITE setStyle)
+    Q_PROPERTY(bool Sorted READ isSorted WRITE setSorted)
+    Q_PROPERTY(QStringList ItemsStrings READ items WRITE setItems)
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE setItemIndex)
+    // Items are as high as the font makes them.
+    Q_PROPERTY(int ItemHeight MEMBER m_itemHeight)
+    Q_PROPERTY(int DropDownCount READ dropDownCount WRITE setDropDownCount)
+    Q_PROPERTY(QString Text READ text WRITE setText)
 
 public:
+    // Owner-drawn lists are drawn as drop-down lists.
+    enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+    Q_ENUM(TComboBoxStyle)
+
     explicit TComboBox(TComponent* owner);
 
     QStringList items() const;
@@ -133,6 +168,17 @@ public:
     // Removes the selected item; with nothing selected nothing happens.
     void DeleteSelected();
     bool isSorted() const { return m_sorted; }
+    // Sorting keeps the selected item selected.
+    void setSorted(bool sorted);
+    TComboBoxStyle style() const { return m_style; }
+    // Only the first two styles let the user type.
+    void setStyle(TComboBoxStyle style);
+    // How many items the list shows before it scrolls (1 to 65535).
+    int dropDownCount() const;
+    void setDropDownCount(int count);
+    // The typed text; a list that takes no typing keeps none.
+    QString text() const;
+    void setText(const QString& text);
 
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
@@ -142,6 +188,8 @@ private:
     void connectEditor();
 
     bool m_sorted = false;
+    TComboBoxStyle m_style = TComboBoxStyle::csDropDown;
+    int m_itemHeight = 0;
     EventBinding m_onChange;
 };
 
