@@ -48,16 +48,28 @@ int intValue(const DesignValue& value)
     return static_cast<int>(number);
 }
 
+// An enumeration's or a set's value as the property's own type.
+QVariant enumVariant(const QMetaProperty& target, int number)
+{
+    if (target.metaType().sizeOf() != sizeof(int))
+        throwInvalidPropertyValue();
+    return QVariant(target.metaType(), &number);
+}
+
 QVariant valueFor(const QMetaProperty& target, const DesignValue& value)
 {
     if (target.isFlagType()) {
         int bits = 0;
         for (const QString& key : setValue(value))
             bits |= enumKeyValue(target.enumerator(), key);
-        return bits;
+        return enumVariant(target, bits);
     }
-    if (target.isEnumType())
-        return enumKeyValue(target.enumerator(), identifierValue(value));
+    if (target.isEnumType()) {
+        // Designs may also store an enumeration's number.
+        if (value.kind == DesignValue::Kind::Integer)
+            return enumVariant(target, intValue(value));
+        return enumVariant(target, enumKeyValue(target.enumerator(), identifierValue(value)));
+    }
     switch (target.metaType().id()) {
     case QMetaType::Bool:
         return booleanValue(value);

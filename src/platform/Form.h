@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Control.h"
+#include "DesignEnums.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -10,8 +11,6 @@ class QEventLoop;
 namespace quilmo::platform {
 
 class TForm;
-
-enum class TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // The top-level widget of a window; forwards what the window reacts to.
 class FormWidget : public QWidget

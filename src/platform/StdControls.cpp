@@ -600,7 +600,7 @@ void TBitBtn::setGlyph(const QImage& glyph)
 
 void TBitBtn::setNumGlyphs(int count)
 {
-    m_numGlyphs = count;
+    m_numGlyphs = checkedRange(count, 1, 4);
     updateIcon();
 }
 
@@ -656,37 +656,11 @@ bool TBitBtn::setDesignProperty(const DesignProperty& property, const DesignCont
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    if (isNamed(name, "Caption")) {
-        setCaption(stringValue(value));
-    } else if (isNamed(name, "Kind")) {
-        static const char* const names[] = {"bkCustom", "bkOK", "bkCancel", "bkYes", "bkNo"};
-        setKind(static_cast<TBitBtnKind>(enumValue(value, names)));
-    } else if (isNamed(name, "ModalResult")) {
-        static const char* const names[] = {"mrNone",  "mrOk",      "mrCancel",  "mrAbort",
-                                            "mrRetry", "mrIgnore",  "mrYes",     "mrNo",
-                                            "mrAll",   "mrNoToAll", "mrYesToAll"};
-        const int result =
-            value.kind == DesignValue::Kind::Integer ? intValue(value, 0, 0xFFFF) : enumValue(value, names);
-        m_modalResult = static_cast<TModalResult>(result);
-    } else if (isNamed(name, "Default")) {
-        setDefault(booleanValue(value));
-    } else if (isNamed(name, "Cancel")) {
-        setCancel(booleanValue(value));
-    } else if (isNamed(name, "Glyph")) {
+    if (isNamed(name, "Glyph")) {
         const QImage glyph = QImage::fromData(pictureData(value, context));
         if (glyph.isNull())
             throwInvalidPropertyValue();
         setGlyph(glyph);
-    } else if (isNamed(name, "NumGlyphs")) {
-        setNumGlyphs(intValue(value, 1, 4));
-    } else if (isNamed(name, "Layout")) {
-        static const char* const names[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
-        enumValue(value, names);
-    } else if (isNamed(name, "Style")) {
-        static const char* const names[] = {"bsAutoDetect", "bsWin31", "bsNew"};
-        enumValue(value, names);
-    } else if (isNamed(name, "Spacing") || isNamed(name, "Margin")) {
-        intValue(value, -1, 0xFFFF);
     } else if (isNamed(name, "OnClick")) {
         m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else if (isNamed(name, "OnKeyPress")) {

@@ -193,8 +193,6 @@ private:
     EventBinding m_onChange;
 };
 
-enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkYes, bkNo };
-
 // A push button with a picture. A standard Kind gives the button its glyph,
 // modal result, Default or Cancel, and its caption from the string table --
 // the caption only when the button has none yet, so re-reading a design
@@ -203,8 +201,25 @@ enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkYes, bkNo };
 class TBitBtn : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(quilmo::platform::TBitBtnKind Kind READ Kind WRITE setKind)
+    Q_PROPERTY(quilmo::platform::TModalResult ModalResult READ ModalResult WRITE setModalResult)
+    Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
+    Q_PROPERTY(bool Cancel READ isCancel WRITE setCancel)
+    Q_PROPERTY(int NumGlyphs READ numGlyphs WRITE setNumGlyphs)
+    // Where the glyph stands, the button style and the spacing are the
+    // platform style's; the designs' values are kept and not applied.
+    Q_PROPERTY(TButtonLayout Layout MEMBER m_layout)
+    Q_PROPERTY(TButtonStyle Style MEMBER m_style)
+    Q_PROPERTY(int Spacing MEMBER m_spacing)
+    Q_PROPERTY(int Margin MEMBER m_margin)
 
 public:
+    enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+    Q_ENUM(TButtonLayout)
+    enum class TButtonStyle { bsAutoDetect, bsWin31, bsNew };
+    Q_ENUM(TButtonStyle)
+
     explicit TBitBtn(TComponent* owner);
 
     QString Caption() const;
@@ -222,6 +237,8 @@ public:
     // normally, the second when the button is disabled; the colour of the
     // bottom-left pixel is transparent in a picture without alpha.
     void setGlyph(const QImage& glyph);
+    int numGlyphs() const { return m_numGlyphs; }
+    // 1 to 4 images.
     void setNumGlyphs(int count);
     void Click();
 
@@ -242,6 +259,10 @@ private:
     QShortcut* m_cancelShortcut = nullptr;
     QImage m_glyph;
     int m_numGlyphs = 1;
+    TButtonLayout m_layout = TButtonLayout::blGlyphLeft;
+    TButtonStyle m_style = TButtonStyle::bsAutoDetect;
+    int m_spacing = 4;
+    int m_margin = -1;
     EventBinding m_onClick;
     EventBinding m_onKeyPress;
 };
