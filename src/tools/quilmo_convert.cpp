@@ -82,7 +82,7 @@ bool loadTable(const Options& options, quilmo::PairTable& table)
         fail(path, std::strerror(errno));
         return false;
     }
-    quilmo::loadPairs(quilmo::IniFile::parse(bytes), table);
+    quilmo::loadSettings(bytes, table, {});
     return true;
 }
 
