@@ -5,12 +5,12 @@
 #include "Exception.h"
 #include "MessageBox.h"
 #include "PlatformTexts.h"
+#include "RegularFile.h"
 #include "Settings.h"
 #include "SettingsPlace.h"
 #include "reinit.h"
 #include "texty.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -76,14 +76,13 @@ void TForm2::FormCreate(QObject*)
 
 void TForm2::Load_Config()
 {
-    // A file that cannot be read behaves as an empty one.
-    QFile file(IniFileName);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const IniFile settings =
-        IniFile::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    loadPairs(settings, Pairs);
+    // A file that cannot be read (a FIFO or a device as well, or one too
+    // large to be settings) behaves as an empty one.
+    const QByteArray bytes = readRegularFile(IniFileName, IniFile::kMaxSize).value_or(QByteArray());
     const QByteArray exeName = Application->ExeName().toLocal8Bit();
-    languageAsRead = QByteArray::fromStdString(loadLanguage(settings, exeName.toStdString()));
+    languageAsRead = QByteArray::fromStdString(
+        loadSettings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Pairs,
+                     exeName.toStdString()));
     LanguageModule = QString::fromLocal8Bit(languageAsRead);
     LoadLanguageModule(LanguageModule);
     ReloadAllForms();

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace quilmo;
 using namespace quilmo::platform;
 
@@ -132,6 +134,19 @@ private slots:
         guardedCall([] { Form2->Save_Config(); });
         QCOMPARE(shown, "Unable to write to " + IniFileName + ".");
         IniFileName = savedName;
+    }
+
+    void settingsThatAreNoRegularFileReadAsAnEmptyFile()
+    {
+        // A FIFO would block the start-up for good if it were opened to be read.
+        QFile::remove(IniFileName);
+        QCOMPARE(mkfifo(QFile::encodeName(IniFileName).constData(), 0600), 0);
+        Pairs.setLength(1);
+        LanguageModule = "SLOVAK.DLL";
+        Form2->FormCreate(Form2);
+        QCOMPARE(Pairs.PairCount(), 46);
+        QCOMPARE(LanguageModule, Application->ExeName());
+        QFile::remove(IniFileName);
     }
 
     void listShowsTheTable()
