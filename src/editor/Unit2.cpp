@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Cp1250.h"
 #include "Exception.h"
+#include "FileReplacement.h"
 #include "MessageBox.h"
 #include "PlatformTexts.h"
 #include "RegularFile.h"
@@ -12,7 +13,6 @@
 #include "texty.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quilmo {
 
@@ -91,15 +91,10 @@ void TForm2::Load_Config()
 void TForm2::Save_Config()
 {
     const std::string bytes = writeSettings(Pairs, languageToWrite().toStdString());
-    QSaveFile file(IniFileName);
-    // The bytes reach the disk only when the buffer is flushed, and Qt 6.4's
-    // commit() misses a failure there (a full disk): it would rename the cut
-    // copy over the previous file. Flushing first lets us see it; the copy is
-    // then discarded and the previous file stays.
-    const bool saved =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.flush() && file.commit();
+    // Replaces the file whole, and a symbolic link under the name with it:
+    // writing through a link would let whoever placed it choose the file
+    // that is overwritten.
+    const bool saved = replaceFile(IniFileName, QByteArray::fromStdString(bytes));
     if (!saved)
         throw Exception(platformText(kErrUnableToWrite, IniFileName));
 }

@@ -136,6 +136,24 @@ private slots:
         IniFileName = savedName;
     }
 
+    void linkedSettingsAreReadThroughButReplacedOnSave()
+    {
+        // Whoever can put a link in the folder must not choose the file the save overwrites.
+        const QString target = m_directory.filePath("elsewhere.ini");
+        writeFile(target, fixture("count-3.ini"));
+        QFile::remove(IniFileName);
+        QVERIFY(QFile::link(target, IniFileName));
+        Form2->FormCreate(Form2);
+        QCOMPARE(Pairs.PairCount(), 3);
+        Pairs.setLength(1);
+        Form2->Save_Config();
+        QCOMPARE(readFile(target), fixture("count-3.ini"));
+        QVERIFY(!QFileInfo(IniFileName).isSymLink());
+        QVERIFY(readFile(IniFileName).startsWith("[Main]\r\nCount=1\r\n"));
+        QCOMPARE(QFileInfo(IniFileName).permissions(), QFileInfo(target).permissions());
+        QFile::remove(IniFileName);
+    }
+
     void settingsThatAreNoRegularFileReadAsAnEmptyFile()
     {
         // A FIFO would block the start-up for good if it were opened to be read.
