@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,9 +25,18 @@ namespace quilmo {
 //   occurrence of a key in the first section of that name;
 // - section and key names compare case-blind (ASCII) and are trimmed.
 // Writing keeps every line it does not change and ends lines with CR LF.
+//
+// Entries are indexed, so reading every key of a file, or writing a file
+// key by key, takes time in proportion to its size. Lines that no lookup
+// can reach (comments, keys that appear earlier, later headers of a section)
+// are kept only as text.
 class IniFile
 {
 public:
+    // No settings file is this large; a larger one is refused
+    // (std::length_error) before any memory is spent on it.
+    static constexpr std::size_t kMaxSize = std::size_t(64) << 20;
+
     static IniFile parse(std::string_view bytes);
     std::string serialize() const;
 
@@ -51,15 +61,52 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
 private:
-    struct Line {
-        enum class Kind { Other, Section, Entry } kind = Kind::Other;
-        std::string text; // the whole line as read, for lines kept as they are
-        std::string name; // section or key name, trimmed
-        std::string value;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    enum class Kind : std::uint8_t { Other, Section, Entry };
+    // One or more whole lines of m_text (an Other record may hold several,
+    // joined by CR LF). Offsets are 32-bit: the text is bounded by kMaxSize
+    // and what writes add.
+    struct Record
+    {
+        std::uint32_t begin;
+        std::uint32_t size;
+        std::uint32_t section; // index in m_sections; kNone before any header
+        Kind kind;
+        bool inFirstSection; // an entry under the first header of its section's name
     };
-    const Line* findEntry(std::string_view section, std::string_view key) const;
+    struct Section
+    {
+        std::uint32_t header;    // the record of the first header of this name
+        std::uint32_t endRecord; // a new key goes after the line ending at
+        std::uint32_t endOffset; // this offset of this record's text
+    };
+    // Open addressing: the hash of what a slot holds, and the record or
+    // section index + 1 (0 for an empty slot).
+    struct Slot
+    {
+        std::uint32_t hash;
+        std::uint32_t item;
+    };
 
-    std::vector<Line> m_lines;
+    std::string_view text(const Record& record) const;
+    std::string_view sectionName(std::uint32_t section) const;
+    std::uint32_t findSection(std::string_view name) const;
+    std::uint32_t findEntry(std::uint32_t section, std::string_view key) const;
+    std::uint32_t findEntry(std::string_view section, std::string_view key) const;
+    void addSection(std::string_view name, std::uint32_t header);
+    void addEntry(std::uint32_t record, std::uint32_t hash);
+    std::uint32_t appendRecord(std::string_view line, Kind kind, std::uint32_t section);
+    void appendToOtherRecord(std::string_view line);
+    std::uint32_t appendText(std::string_view line);
+    void insertByRereading(const Section& section, std::string_view line);
+
+    std::string m_text; // every line, each followed by CR LF
+    std::vector<Record> m_records;
+    std::vector<Section> m_sections;
+    std::vector<Slot> m_sectionSlots;
+    std::vector<Slot> m_entrySlots;
+    std::size_t m_entryLines = 0;
+    std::size_t m_indexedEntries = 0;
     bool m_byteOrderMark = false;
     bool m_utf8 = false;
 };

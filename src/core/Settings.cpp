@@ -80,6 +80,18 @@ bool loadPairs(const IniFile& settings, PairTable& table)
     return false;
 }
 
+std::string loadSettings(std::string_view bytes, PairTable& table, std::string_view fallbackLanguage)
+{
+    try {
+        const IniFile settings = IniFile::parse(bytes);
+        loadPairs(settings, table);
+        return loadLanguage(settings, fallbackLanguage);
+    } catch (const std::exception&) {
+        set_default(table);
+        return std::string(fallbackLanguage);
+    }
+}
+
 std::string loadLanguage(const IniFile& settings, std::string_view fallback)
 {
     return settings.ReadString("Main", "Language", fallback);

@@ -29,6 +29,12 @@ inline constexpr const char* kSettingsFileName = "quilmo.ini";
 // pairs were used. A Count that is missing or not a number counts as 46.
 bool loadPairs(const IniFile& settings, PairTable& table);
 
+// The whole start-up reading of the file's bytes: the table as loadPairs
+// fills it and the language as loadLanguage gives it. Bytes that cannot be
+// parsed at all (over IniFile::kMaxSize, or out of memory) read as an empty
+// file: the 46 defaults and the fallback language.
+std::string loadSettings(std::string_view bytes, PairTable& table, std::string_view fallbackLanguage);
+
 // The stored language module, or the fallback when the key is missing.
 std::string loadLanguage(const IniFile& settings, std::string_view fallback);
 

@@ -3,16 +3,16 @@
 #include "Application.h"
 #include "Cp1250.h"
 #include "Exception.h"
+#include "FileReplacement.h"
 #include "MessageBox.h"
 #include "PlatformTexts.h"
+#include "RegularFile.h"
 #include "Settings.h"
 #include "SettingsPlace.h"
 #include "reinit.h"
 #include "texty.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quilmo {
 
@@ -76,14 +76,13 @@ void TForm2::FormCreate(QObject*)
 
 void TForm2::Load_Config()
 {
-    // A file that cannot be read behaves as an empty one.
-    QFile file(IniFileName);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const IniFile settings =
-        IniFile::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    loadPairs(settings, Pairs);
+    // A file that cannot be read (a FIFO or a device as well, or one too
+    // large to be settings) behaves as an empty one.
+    const QByteArray bytes = readRegularFile(IniFileName, IniFile::kMaxSize).value_or(QByteArray());
     const QByteArray exeName = Application->ExeName().toLocal8Bit();
-    languageAsRead = QByteArray::fromStdString(loadLanguage(settings, exeName.toStdString()));
+    languageAsRead = QByteArray::fromStdString(
+        loadSettings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Pairs,
+                     exeName.toStdString()));
     LanguageModule = QString::fromLocal8Bit(languageAsRead);
     LoadLanguageModule(LanguageModule);
     ReloadAllForms();
@@ -92,15 +91,10 @@ void TForm2::Load_Config()
 void TForm2::Save_Config()
 {
     const std::string bytes = writeSettings(Pairs, languageToWrite().toStdString());
-    QSaveFile file(IniFileName);
-    // The bytes reach the disk only when the buffer is flushed, and Qt 6.4's
-    // commit() misses a failure there (a full disk): it would rename the cut
-    // copy over the previous file. Flushing first lets us see it; the copy is
-    // then discarded and the previous file stays.
-    const bool saved =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.flush() && file.commit();
+    // Replaces the file whole, and a symbolic link under the name with it:
+    // writing through a link would let whoever placed it choose the file
+    // that is overwritten.
+    const bool saved = replaceFile(IniFileName, QByteArray::fromStdString(bytes));
     if (!saved)
         throw Exception(platformText(kErrUnableToWrite, IniFileName));
 }

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ComCtrls.h"
 #include "Form.h"
+#include "PlainText.h"
 #include "PlatformTexts.h"
 
 #include <QApplication>
@@ -353,7 +354,7 @@ QAction* createCommandAction(TAction* action, const TActionClientItem& item, con
     if (TImageList* images = manager.images(); images != nullptr && imageIndex >= 0)
         command->setIcon(images->icon(imageIndex));
     if (action != nullptr) {
-        command->setToolTip(TControl::shortHint(action->Hint()));
+        command->setToolTip(plainToolTip(TControl::shortHint(action->Hint())));
         command->setStatusTip(TControl::longHint(action->Hint()));
         command->setEnabled(action->Enabled());
         QObject::connect(command, &QAction::triggered, action, [action] { action->Execute(); });

@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Application.h"
+#include "PlainText.h"
 
 #include <QEvent>
 
@@ -185,7 +186,7 @@ void TControl::Loaded()
             }
         }
     }
-    m_widget->setToolTip(showHint ? shortHint(m_hint) : QString());
+    m_widget->setToolTip(showHint ? plainToolTip(shortHint(m_hint)) : QString());
 }
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget)

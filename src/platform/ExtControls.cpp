@@ -166,6 +166,7 @@ TImage::TImage(TComponent* owner) : TControl(owner, new QLabel)
 {
     setBounds(QRect(0, 0, 105, 105));
     static_cast<QLabel*>(widget())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    static_cast<QLabel*>(widget())->setTextFormat(Qt::PlainText);
 }
 
 void TImage::setPicture(const QByteArray& data)

@@ -29,6 +29,7 @@ int MessageBox(TForm* owner, const QString& text, const QString& caption, unsign
 {
     QMessageBox box(owner != nullptr ? owner->widget() : nullptr);
     box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText); // module texts are data: no HTML, no pictures loaded
     box.setText(text);
     switch (flags & 0xF0) {
     case MB_ICONERROR:

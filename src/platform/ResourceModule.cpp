@@ -1,5 +1,7 @@
 #include "ResourceModule.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -229,18 +231,13 @@ ModuleHandle ResourceModules::load(const QString& fileName)
             return addReference(handle);
     }
 
-    QFile file(canonical);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // The size first: read(n) reserves all n bytes before it reads one, and
-    // 256 MiB for every module can exhaust a small address space.
-    if (file.size() > maxModuleSize)
-        return 0;
-    const QByteArray bytes = file.read(file.size() + 1);
-    if (bytes.size() > maxModuleSize || file.error() != QFileDevice::NoError)
+    // Checked again on the opened file: the name may have been swapped for
+    // a FIFO since.
+    const std::optional<QByteArray> bytes = readRegularFile(canonical, maxModuleSize);
+    if (!bytes)
         return 0;
 
-    auto module = Module::open(canonical, bytes);
+    auto module = Module::open(canonical, *bytes);
     return module ? add(std::move(module)) : 0;
 }
 

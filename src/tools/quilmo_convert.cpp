@@ -23,9 +23,11 @@
 // Text mode would turn CR LF into LF and stop at Ctrl+Z: bytes must pass as they are.
 constexpr int kOpenFlags = O_RDONLY | O_BINARY;
 constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+constexpr int kNoWaitFlag = 0; // no FIFOs to wait on
 #else
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
 constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+constexpr int kNoWaitFlag = O_NONBLOCK;
 #endif
 
 using namespace quilmo_convert;
@@ -37,26 +39,35 @@ void fail(const std::string& name, const std::string& what)
     std::fprintf(stderr, "quilmo-convert: %s: %s\n", name.c_str(), what.c_str());
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes)
+// The settings file whole, or the reason it can't be had. A FIFO or a
+// device is no settings file: it is opened without blocking and refused, so
+// one put under the name can't hang the run.
+bool readSettingsFile(const std::string& path, std::string& bytes, std::string& why)
 {
-    const int fd = ::open(path.c_str(), kOpenFlags);
-    if (fd < 0)
+    const int fd = ::open(path.c_str(), kOpenFlags | kNoWaitFlag);
+    if (fd < 0) {
+        why = std::strerror(errno);
         return false;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return false;
+    }
     char block[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
+        const auto got = ::read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            const int error = errno;
+            why = got < 0 ? std::strerror(errno) : "";
             ::close(fd);
-            errno = error;
             return got == 0;
         }
-        // A settings file is small; anything past 64 MiB is not one.
-        if (bytes.size() > (64u << 20)) {
+        if (bytes.size() + static_cast<std::size_t>(got) > quilmo::IniFile::kMaxSize) {
             ::close(fd);
-            errno = EFBIG;
+            why = std::strerror(EFBIG);
             return false;
         }
         bytes.append(block, static_cast<std::size_t>(got));
@@ -78,11 +89,12 @@ bool loadTable(const Options& options, quilmo::PairTable& table)
     // fallback to the defaults; only a file that can't be opened at all is
     // worth a word here.
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        fail(path, std::strerror(errno));
+    std::string why;
+    if (!readSettingsFile(path, bytes, why)) {
+        fail(path, why);
         return false;
     }
-    quilmo::loadPairs(quilmo::IniFile::parse(bytes), table);
+    quilmo::loadSettings(bytes, table, {});
     return true;
 }
 

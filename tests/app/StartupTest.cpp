@@ -16,7 +16,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace quilmo;
 using namespace quilmo::platform;
@@ -39,13 +44,16 @@ public:
                 for (QAbstractButton* button : box->buttons())
                     buttons << button->text();
                 texts << box->text();
+                formats << box->textFormat();
                 buttonTexts << buttons.join(u'|');
+                box->grab(); // laid out and painted, as the user sees it
                 box->buttons().constFirst()->click();
             }
         });
         m_timer.start();
     }
     QStringList texts;
+    QList<Qt::TextFormat> formats;
     QStringList buttonTexts;
 
 private:
@@ -163,6 +171,44 @@ private slots:
         // The program's messages follow the module alone: a missing one is empty.
         QCOMPARE(LoadMessage(kMsgError), QStringLiteral("Chyba"));
         QCOMPARE(LoadMessage(kMsgConfirm), QString());
+    }
+
+    void htmlInAModuleIsShownAsWrittenAndOpensNothing()
+    {
+        // The module's texts name this picture: a window that took them for
+        // rich text would open it (or hang on a FIFO, or read /dev/zero).
+        const QString picture = m_folder.filePath(QStringLiteral("watched.png"));
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(opens >= 0);
+        QVERIFY(inotify_add_watch(opens, QFile::encodeName(picture).constData(), IN_OPEN) >= 0);
+
+        BoxWatcher boxes;
+        QVERIFY(start("HTML.DLL"));
+        MessageBox(nullptr, LoadMessage(kMsgNoTextToConvert), LoadMessage(kMsgError), MB_OK | MB_ICONERROR);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<img src=\"watched.png\">")});
+        QCOMPARE(boxes.formats, QList<Qt::TextFormat>{Qt::PlainText});
+
+        QWidget* button = Form3->BitBtn1->widget();
+        QTextDocument toolTip;
+        toolTip.setHtml(button->toolTip());
+        QCOMPARE(toolTip.toPlainText(), QStringLiteral("<img src=\"watched.png\"> OK"));
+        Form3->widget()->show();
+        QToolTip::showText(button->mapToGlobal(QPoint(1, 1)), button->toolTip(), button);
+        QCoreApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                window->grab();
+        }
+        QToolTip::hideText();
+        Form3->widget()->hide();
+
+        char event[sizeof(inotify_event) + 256];
+        const ssize_t opened = read(opens, event, sizeof event);
+        close(opens);
+        QCOMPARE(opened, ssize_t(-1));
     }
 
     void theLanguageIsWrittenBackByteForByte()

@@ -165,3 +165,35 @@ TEST(IniFile, WritingKeepsOtherLinesAndAddsInPlace)
     ini.WriteInteger("C", "n", -5);
     EXPECT_EQ(ini.serialize(), "; note\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=4\r\n[C]\r\nn=-5\r\n");
 }
+
+TEST(IniFile, RepeatedSectionsAndKeysReadAndWriteAsInFileOrder)
+{
+    IniFile ini = IniFile::parse("[A]\nx=1\n;c\nX=2\n;d\n[B]\nb=1\n[a]\nx=3\ny=4\n[S]\n[k=1\nk=2");
+    EXPECT_EQ(ini.ReadString("a", "x", ""), "1");   // the first occurrence wins
+    EXPECT_EQ(ini.ReadString("A", "y", ""), "4");   // a later header of the section still counts
+    EXPECT_EQ(ini.ReadString("S", "[k", "-"), "-"); // '[' without ']' is neither header nor entry
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "2");
+    EXPECT_EQ(ini.entryCount(), 6u);
+    ini.WriteString("A", "x", "5");
+    ini.WriteString("A", "z", "6"); // after the last entry line of the first [A]
+    ini.WriteString("a", "Y", "7"); // y lives under the second header: added to the first
+    EXPECT_EQ(ini.ReadString("A", "y", ""), "7");
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "5");
+    EXPECT_EQ(ini.serialize(),
+              "[A]\r\nx=5\r\n;c\r\nX=2\r\nz=6\r\nY=7\r\n;d\r\n[B]\r\nb=1\r\n[a]\r\nx=3\r\ny=4\r\n"
+              "[S]\r\n[k=1\r\nk=2\r\n");
+}
+
+TEST(Settings, FileOverTheSizeLimitReadsAsAnEmptyOne)
+{
+    PairTable written;
+    written.append('a', 'b');
+    std::string file = quilmo::writeSettings(written, "CZECH.DLL");
+    PairTable table;
+    EXPECT_EQ(quilmo::loadSettings(file, table, "<exe>"), "CZECH.DLL");
+    EXPECT_EQ(describe(table), "ab");
+
+    file.resize(IniFile::kMaxSize + 1, '\n');
+    EXPECT_EQ(quilmo::loadSettings(file, table, "<exe>"), "<exe>");
+    EXPECT_EQ(describe(table), "defaults");
+}

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace quilmo;
 using namespace quilmo::platform;
 
@@ -132,6 +134,37 @@ private slots:
         guardedCall([] { Form2->Save_Config(); });
         QCOMPARE(shown, "Unable to write to " + IniFileName + ".");
         IniFileName = savedName;
+    }
+
+    void linkedSettingsAreReadThroughButReplacedOnSave()
+    {
+        // Whoever can put a link in the folder must not choose the file the save overwrites.
+        const QString target = m_directory.filePath("elsewhere.ini");
+        writeFile(target, fixture("count-3.ini"));
+        QFile::remove(IniFileName);
+        QVERIFY(QFile::link(target, IniFileName));
+        Form2->FormCreate(Form2);
+        QCOMPARE(Pairs.PairCount(), 3);
+        Pairs.setLength(1);
+        Form2->Save_Config();
+        QCOMPARE(readFile(target), fixture("count-3.ini"));
+        QVERIFY(!QFileInfo(IniFileName).isSymLink());
+        QVERIFY(readFile(IniFileName).startsWith("[Main]\r\nCount=1\r\n"));
+        QCOMPARE(QFileInfo(IniFileName).permissions(), QFileInfo(target).permissions());
+        QFile::remove(IniFileName);
+    }
+
+    void settingsThatAreNoRegularFileReadAsAnEmptyFile()
+    {
+        // A FIFO would block the start-up for good if it were opened to be read.
+        QFile::remove(IniFileName);
+        QCOMPARE(mkfifo(QFile::encodeName(IniFileName).constData(), 0600), 0);
+        Pairs.setLength(1);
+        LanguageModule = "SLOVAK.DLL";
+        Form2->FormCreate(Form2);
+        QCOMPARE(Pairs.PairCount(), 46);
+        QCOMPARE(LanguageModule, Application->ExeName());
+        QFile::remove(IniFileName);
     }
 
     void listShowsTheTable()

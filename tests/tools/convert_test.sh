@@ -78,6 +78,11 @@ printf 'abc z' >"$work/expected"
 check "a broken settings file falls back to the defaults" "$work/expected" "$work/out"
 "$convert" --ini "$work/none.ini" </dev/null >/dev/null 2>"$work/err"
 check_status "a missing settings file named with --ini gives status 1" 1 $?
+mkdir "$work/fifo" && mkfifo "$work/fifo/quilmo.ini"
+(cd "$work/fifo" && printf 'ľ' | timeout 10 "$convert") >/dev/null 2>"$work/err"
+check_status "a FIFO named quilmo.ini is refused at once, not waited on" 1 $?
+printf 'quilmo-convert: quilmo.ini: not a regular file\n' >"$work/expected"
+check "a FIFO named quilmo.ini is named as no regular file" "$work/expected" "$work/err"
 
 # A usage error: one line saying why, one pointing at --help, status 2.
 for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "-o" "--output=" "--to" "--to cp1250" \
