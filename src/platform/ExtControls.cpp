@@ -1,12 +1,15 @@
 #include "ExtControls.h"
 
 #include "Application.h"
+#include "DesignProperties.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+
+#include <limits>
 
 namespace quilmo::platform {
 
@@ -201,26 +204,34 @@ void TImage::updatePixmap()
         setBounds(QRect(bounds().topLeft(), image.size()));
 }
 
+void TImage::setTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    updatePixmap();
+}
+
+void TImage::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    updatePixmap();
+}
+
+void TImage::setCenter(bool center)
+{
+    m_center = center;
+    updatePixmap();
+}
+
+void TImage::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    updatePixmap();
+}
+
 bool TImage::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Picture")) {
-        setPicture(pictureData(value, context));
-        return true;
-    }
-    bool* flag = isNamed(name, "Transparent") ? &m_transparent
-                 : isNamed(name, "Stretch")   ? &m_stretch
-                 : isNamed(name, "Center")    ? &m_center
-                 : isNamed(name, "AutoSize")  ? &m_autoSize
-                                            : nullptr;
-    if (flag != nullptr) {
-        *flag = booleanValue(value);
-        updatePixmap();
-        return true;
-    }
-    if (isNamed(name, "Proportional") || isNamed(name, "IncrementalDisplay")) {
-        booleanValue(value);
+    if (isNamed(property.name, "Picture")) {
+        setPicture(pictureData(property.value, context));
         return true;
     }
     return TControl::setDesignProperty(property, context);
@@ -245,23 +256,6 @@ void TBevel::setStyle(TBevelStyle style)
     widget()->update();
 }
 
-bool TBevel::setDesignProperty(const DesignProperty& property, const DesignContext& context)
-{
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Shape")) {
-        static const char* const names[] = {"bsBox",      "bsFrame",     "bsTopLine", "bsBottomLine",
-                                            "bsLeftLine", "bsRightLine", "bsSpacer"};
-        setShape(static_cast<TBevelShape>(enumValue(value, names)));
-    } else if (isNamed(name, "Style")) {
-        static const char* const names[] = {"bsLowered", "bsRaised"};
-        setStyle(static_cast<TBevelStyle>(enumValue(value, names)));
-    } else {
-        return TControl::setDesignProperty(property, context);
-    }
-    return true;
-}
-
 // --- TTimer -----------------------------------------------------------------
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), m_timer(new QTimer(this))
@@ -279,6 +273,11 @@ void TTimer::setInterval(int milliseconds)
 {
     m_interval = milliseconds;
     restart();
+}
+
+void TTimer::setDesignInterval(int milliseconds)
+{
+    setInterval(checkedRange(milliseconds, 0, std::numeric_limits<int>::max()));
 }
 
 void TTimer::setOnTimer(std::function<void()> handler)
@@ -308,22 +307,12 @@ void TTimer::tick()
 
 bool TTimer::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Enabled")) {
-        setEnabled(booleanValue(value));
-    } else if (isNamed(name, "Interval")) {
-        const qint64 interval = integerValue(value);
-        if (interval < 0 || interval > 0x7FFFFFFF)
-            throwInvalidPropertyValue();
-        setInterval(static_cast<int>(interval));
-    } else if (isNamed(name, "OnTimer")) {
-        m_onTimer = EventBinding::bind(context.root, identifierValue(value), "QObject*");
+    if (isNamed(property.name, "OnTimer")) {
+        m_onTimer = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
         restart();
-    } else {
-        return TComponent::setDesignProperty(property, context);
+        return true;
     }
-    return true;
+    return TComponent::setDesignProperty(property, context);
 }
 
 } // namespace quilmo::platform

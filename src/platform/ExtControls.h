@@ -26,6 +26,13 @@ QImage withBottomLeftTransparency(const QImage& picture);
 class TImage : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(bool Transparent READ isTransparent WRITE setTransparent)
+    Q_PROPERTY(bool Stretch READ isStretched WRITE setStretch)
+    Q_PROPERTY(bool Center READ isCentered WRITE setCenter)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    // Stretch keeps no aspect ratio and pictures show whole at once.
+    Q_PROPERTY(bool Proportional MEMBER m_proportional)
+    Q_PROPERTY(bool IncrementalDisplay MEMBER m_incrementalDisplay)
 
 public:
     explicit TImage(TComponent* owner);
@@ -35,6 +42,13 @@ public:
     // reader takes them.
     void setPicture(const QByteArray& data);
     bool isTransparent() const { return m_transparent; }
+    void setTransparent(bool transparent);
+    bool isStretched() const { return m_stretch; }
+    void setStretch(bool stretch);
+    bool isCentered() const { return m_center; }
+    void setCenter(bool center);
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool autoSize);
 
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
@@ -48,18 +62,24 @@ private:
     bool m_stretch = false;
     bool m_center = false;
     bool m_autoSize = false;
+    bool m_proportional = false;
+    bool m_incrementalDisplay = false;
 };
-
-enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
-enum class TBevelStyle { bsLowered, bsRaised };
 
 // A one-pixel 3D line or frame in the button shadow and highlight colours:
 // lowered draws shadow above or left of highlight, raised the reverse.
 class TBevel : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(TBevelShape Shape READ shape WRITE setShape)
+    Q_PROPERTY(TBevelStyle Style READ style WRITE setStyle)
 
 public:
+    enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+    Q_ENUM(TBevelShape)
+    enum class TBevelStyle { bsLowered, bsRaised };
+    Q_ENUM(TBevelStyle)
+
     explicit TBevel(TComponent* owner);
 
     TBevelShape shape() const { return m_shape; }
@@ -67,12 +87,13 @@ public:
     void setShape(TBevelShape shape);
     void setStyle(TBevelStyle style);
 
-    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
-
 private:
     TBevelShape m_shape = TBevelShape::bsBox;
     TBevelStyle m_style = TBevelStyle::bsLowered;
 };
+
+using TBevelShape = TBevel::TBevelShape;
+using TBevelStyle = TBevel::TBevelStyle;
 
 // A timer component: ticks every Interval milliseconds while Enabled and
 // someone listens (the design's OnTimer or a hook set in code). Interval 0
@@ -80,6 +101,8 @@ private:
 class TTimer : public TComponent
 {
     Q_OBJECT
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(int Interval READ interval WRITE setDesignInterval)
 
 public:
     explicit TTimer(TComponent* owner);
@@ -88,6 +111,8 @@ public:
     void setEnabled(bool enabled);
     int interval() const { return m_interval; }
     void setInterval(int milliseconds);
+    // A design's interval may not be negative.
+    void setDesignInterval(int milliseconds);
     // For a control that owns its timer: called on each tick, before OnTimer.
     void setOnTimer(std::function<void()> handler);
     bool isRunning() const;

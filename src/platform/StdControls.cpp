@@ -33,14 +33,6 @@ namespace quilmo::platform {
 
 namespace {
 
-int intValue(const DesignValue& value, int minimum, int maximum)
-{
-    const qint64 number = integerValue(value);
-    if (number < minimum || number > maximum)
-        throwInvalidPropertyValue();
-    return static_cast<int>(number);
-}
-
 TForm* parentForm(TControl* control)
 {
     for (TControl* c = control; c != nullptr; c = c->parentControl()) {
@@ -751,25 +743,29 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
     return TWinControl::eventFilter(watched, event);
 }
 
+QString TRadioGroup::Caption() const
+{
+    return static_cast<QGroupBox*>(widget())->title();
+}
+
+void TRadioGroup::setCaption(const QString& caption)
+{
+    static_cast<QGroupBox*>(widget())->setTitle(caption);
+}
+
+void TRadioGroup::setColumns(int columns)
+{
+    m_columns = checkedRange(columns, 1, 16);
+    arrangeButtons();
+}
+
 bool TRadioGroup::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Caption")) {
-        static_cast<QGroupBox*>(widget())->setTitle(stringValue(value));
-    } else if (isNamed(name, "Items.Strings")) {
-        setItems(stringListValue(value));
-    } else if (isNamed(name, "ItemIndex")) {
-        setItemIndex(static_cast<int>(integerValue(value)));
-    } else if (isNamed(name, "Columns")) {
-        m_columns = intValue(value, 1, 16);
-        arrangeButtons();
-    } else if (isNamed(name, "OnClick")) {
-        m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else {
-        return TWinControl::setDesignProperty(property, context);
+    if (isNamed(property.name, "OnClick")) {
+        m_onClick = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+        return true;
     }
-    return true;
+    return TWinControl::setDesignProperty(property, context);
 }
 
 // --- TMaskEdit --------------------------------------------------------------
@@ -1361,24 +1357,20 @@ void TMaskEdit::applyColor()
     widget()->setPalette(palette);
 }
 
+void TMaskEdit::setMaxLength(int length)
+{
+    m_maxLength = checkedRange(length, 0, 0x7FFFFFFF);
+    if (!isMasked())
+        lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+}
+
 bool TMaskEdit::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "EditMask")) {
-        setEditMask(stringValue(value));
-    } else if (isNamed(name, "Text")) {
-        setText(stringValue(value));
-    } else if (isNamed(name, "MaxLength")) {
-        m_maxLength = intValue(value, 0, 0x7FFFFFFF);
-        if (!isMasked())
-            lineEdit()->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
-    } else if (isNamed(name, "OnChange")) {
-        m_onChange = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else {
-        return TControl::setDesignProperty(property, context);
+    if (isNamed(property.name, "OnChange")) {
+        m_onChange = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+        return true;
     }
-    return true;
+    return TControl::setDesignProperty(property, context);
 }
 
 // --- Registration -----------------------------------------------------------

@@ -275,15 +275,24 @@ private:
 class TRadioGroup : public TWinControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QStringList ItemsStrings READ items WRITE setItems)
+    Q_PROPERTY(int ItemIndex READ itemIndex WRITE setItemIndex)
+    Q_PROPERTY(int Columns READ columns WRITE setColumns)
 
 public:
     explicit TRadioGroup(TComponent* owner);
 
+    QString Caption() const;
+    void setCaption(const QString& caption);
     QStringList items() const { return m_items; }
     void setItems(const QStringList& items);
     int itemIndex() const;
     // Clamped to -1 .. the last item.
     void setItemIndex(int index);
+    int columns() const { return m_columns; }
+    // 1 to 16 columns.
+    void setColumns(int columns);
     QList<QRadioButton*> buttons() const { return m_buttons; }
 
     void setFont(const TFont& font) override;
@@ -351,6 +360,9 @@ private:
 class TMaskEdit : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString EditMask READ editMask WRITE setEditMask)
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
 
 public:
     explicit TMaskEdit(TComponent* owner);
@@ -359,6 +371,9 @@ public:
     QString Text() const;
     void setText(const QString& text);
     QString editMask() const { return m_maskText; }
+    // 0 is no limit; a mask sets its own length.
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
     void setEditMask(const QString& mask);
     bool isModified() const { return m_modified; }
     // The first required position that is unfilled, or -1.
