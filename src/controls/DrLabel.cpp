@@ -175,38 +175,4 @@ void TDRLabel::paintLabel(QPainter& painter)
     painter.drawText(client, flags, text);
 }
 
-bool TDRLabel::setDesignProperty(const DesignProperty& property, const DesignContext& context)
-{
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "HiColor")) {
-        setHiColor(colorValue(value));
-    } else if (isNamed(name, "LoColor")) {
-        setLoColor(colorValue(value));
-    } else if (isNamed(name, "Border")) {
-        static const char* const names[] = {"boNone", "boSingle", "boRaised", "boLowered"};
-        setBorder(static_cast<TDRBorder>(enumValue(value, names)));
-    } else if (isNamed(name, "Ctl3D")) {
-        setCtl3D(booleanValue(value));
-    } else if (isNamed(name, "BlinkInterval")) {
-        const qint64 milliseconds = integerValue(value);
-        if (milliseconds < std::numeric_limits<int>::min() || milliseconds > std::numeric_limits<int>::max())
-            throwInvalidPropertyValue();
-        setBlinkInterval(static_cast<int>(milliseconds));
-    } else if (isNamed(name, "Blink")) {
-        static const char* const names[] = {"blNone", "blBlink", "blHiLo"};
-        setBlink(static_cast<TDRBlink>(enumValue(value, names)));
-    } else if (isNamed(name, "ShadowColor")) {
-        setShadowColor(colorValue(value));
-    } else if (isNamed(name, "Deep")) {
-        const qint64 deep = integerValue(value);
-        if (deep < 0 || deep > 255)
-            throwInvalidPropertyValue();
-        setDeep(static_cast<quint8>(deep));
-    } else {
-        return TLabel::setDesignProperty(property, context);
-    }
-    return true;
-}
-
 } // namespace quilmo

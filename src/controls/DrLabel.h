@@ -5,9 +5,6 @@
 
 namespace quilmo {
 
-enum class TDRBorder { boNone, boSingle, boRaised, boLowered };
-enum class TDRBlink { blNone, blBlink, blHiLo };
-
 // A label whose caption stands out from the background: a shadow copy in
 // ShadowColor, Deep pixels right and down, under the caption itself. It can
 // draw a one-pixel frame and blink its caption: blBlink hides and shows it
@@ -20,8 +17,21 @@ enum class TDRBlink { blNone, blBlink, blHiLo };
 class TDRLabel : public platform::TLabel
 {
     Q_OBJECT
+    Q_PROPERTY(int HiColor READ HiColor WRITE setHiColor)
+    Q_PROPERTY(int LoColor READ LoColor WRITE setLoColor)
+    Q_PROPERTY(TDRBorder Border READ Border WRITE setBorder)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE setCtl3D)
+    Q_PROPERTY(int BlinkInterval READ BlinkInterval WRITE setBlinkInterval)
+    Q_PROPERTY(TDRBlink Blink READ Blink WRITE setBlink)
+    Q_PROPERTY(int ShadowColor READ ShadowColor WRITE setShadowColor)
+    Q_PROPERTY(quint8 Deep READ Deep WRITE setDeep)
 
 public:
+    enum class TDRBorder { boNone, boSingle, boRaised, boLowered };
+    Q_ENUM(TDRBorder)
+    enum class TDRBlink { blNone, blBlink, blHiLo };
+    Q_ENUM(TDRBlink)
+
     explicit TDRLabel(platform::TComponent* owner);
 
     platform::TColor HiColor() const { return m_hiColor; }
@@ -45,9 +55,6 @@ public:
     // One step of the blinking; the blink timer calls it every BlinkInterval.
     void BlinkTimerTick();
 
-    bool setDesignProperty(const platform::DesignProperty& property,
-                           const platform::DesignContext& context) override;
-
 protected:
     void paintLabel(QPainter& painter) override;
 
@@ -67,5 +74,8 @@ private:
     platform::TColor FSavedFontColor;
     platform::TTimer* FBlinkTimer;
 };
+
+using TDRBorder = TDRLabel::TDRBorder;
+using TDRBlink = TDRLabel::TDRBlink;
 
 } // namespace quilmo

@@ -109,21 +109,4 @@ bool TURLLabel::eventFilter(QObject* watched, QEvent* event)
     return TLabel::eventFilter(watched, event);
 }
 
-bool TURLLabel::setDesignProperty(const DesignProperty& property, const DesignContext& context)
-{
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "ColorNormal"))
-        m_colorNormal = colorValue(value);
-    else if (isNamed(name, "ColorMoveOver"))
-        m_colorMoveOver = colorValue(value);
-    else if (isNamed(name, "ColorClick"))
-        m_colorClick = colorValue(value);
-    else if (isNamed(name, "URL"))
-        m_url = stringValue(value);
-    else
-        return TLabel::setDesignProperty(property, context);
-    return true;
-}
-
 } // namespace quilmo

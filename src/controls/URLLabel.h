@@ -15,6 +15,10 @@ namespace quilmo {
 class TURLLabel : public platform::TLabel
 {
     Q_OBJECT
+    Q_PROPERTY(int ColorNormal READ ColorNormal WRITE setColorNormal)
+    Q_PROPERTY(int ColorMoveOver READ ColorMoveOver WRITE setColorMoveOver)
+    Q_PROPERTY(int ColorClick READ ColorClick WRITE setColorClick)
+    Q_PROPERTY(QString URL READ URL WRITE setURL)
 
 public:
     explicit TURLLabel(platform::TComponent* owner);
@@ -30,9 +34,6 @@ public:
 
     // Enter or Space on the focused link: as a click.
     void activate() override;
-
-    bool setDesignProperty(const platform::DesignProperty& property,
-                           const platform::DesignContext& context) override;
 
 protected:
     void mousePressed(QMouseEvent* event) override;

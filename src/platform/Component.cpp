@@ -69,12 +69,9 @@ TComponent* TComponent::findComponent(const QString& name) const
     return nullptr;
 }
 
-bool TComponent::setDesignProperty(const DesignProperty& property, const DesignContext&)
+bool TComponent::setDesignProperty(const DesignProperty&, const DesignContext&)
 {
-    // Bookkeeping the designs carry but nothing here uses.
-    static const QStringList ignored = {"Tag", "DesignSize", "ExplicitLeft", "ExplicitTop", "ExplicitWidth",
-                                        "ExplicitHeight"};
-    return ignored.contains(property.name, Qt::CaseInsensitive);
+    return false;
 }
 
 bool TComponent::insertChild(TComponent*, int)

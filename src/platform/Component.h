@@ -17,7 +17,8 @@ class TComponent;
 // What a property needs while a design is read: the window being read (for
 // handlers and component references) and the module the design came from
 // (for the pictures it names).
-struct DesignContext {
+struct DesignContext
+{
     TComponent* root = nullptr;
     ModuleHandle module = 0;
 };
@@ -48,6 +49,9 @@ private:
 class TComponent : public QObject
 {
     Q_OBJECT
+    // Bookkeeping the designs carry but nothing here uses.
+    Q_CLASSINFO("IgnoredDesignProperties",
+                "Tag,DesignSize,ExplicitLeft,ExplicitTop,ExplicitWidth,ExplicitHeight")
 
 public:
     explicit TComponent(TComponent* owner);
@@ -59,10 +63,15 @@ public:
     const QList<TComponent*>& components() const { return m_components; }
     // Case-blind, among the components this one owns.
     TComponent* findComponent(const QString& name) const;
-    template <typename T> T* component(const QString& name) const { return qobject_cast<T*>(findComponent(name)); }
+    template <typename T> T* component(const QString& name) const
+    {
+        return qobject_cast<T*>(findComponent(name));
+    }
 
-    // Assigns one property of a design. Returns false when the component has
-    // no property of that name; throws Exception for a value it can't take.
+    // Assigns one property of a design that is more than a value (fonts,
+    // collections, pictures, handlers). Returns false when the component
+    // has no such property, and the Q_PROPERTYs are tried next; throws
+    // Exception for a value it can't take.
     virtual bool setDesignProperty(const DesignProperty& property, const DesignContext& context);
     // A component entry nested in this one's entry: a control placed inside
     // this container. Returns false when this component cannot hold it.

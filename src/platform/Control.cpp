@@ -164,11 +164,6 @@ bool TControl::setDesignProperty(const DesignProperty& property, const DesignCon
         m_parentFont = false;
         setFont(font);
     } else {
-        static const QStringList ignored = {"ParentColor", "Ctl3D",          "ParentCtl3D", "TabStop",
-                                            "Cursor",      "ParentBiDiMode", "BiDiMode",    "DragMode",
-                                            "DragKind",    "DragCursor"};
-        if (ignored.contains(name, Qt::CaseInsensitive))
-            return true;
         return TComponent::setDesignProperty(property, context);
     }
     return true;

@@ -18,6 +18,9 @@ class TWinControl;
 class TControl : public TComponent
 {
     Q_OBJECT
+    Q_CLASSINFO(
+        "IgnoredDesignProperties",
+        "ParentColor,Ctl3D,ParentCtl3D,TabStop,Cursor,ParentBiDiMode,BiDiMode,DragMode,DragKind,DragCursor")
     Q_PROPERTY(int Left READ left WRITE setLeft)
     Q_PROPERTY(int Top READ top WRITE setTop)
     Q_PROPERTY(int Width READ width WRITE setWidth)

@@ -3,6 +3,7 @@
 #include "Component.h"
 
 #include <QHash>
+#include <QMetaClassInfo>
 #include <QMetaEnum>
 #include <QMetaProperty>
 
@@ -77,6 +78,8 @@ QVariant valueFor(const QMetaProperty& target, const DesignValue& value)
         if (QLatin1String(target.name()).contains(QLatin1String("Color"), Qt::CaseInsensitive))
             return colorValue(value);
         return intValue(value);
+    case QMetaType::UChar:
+        return QVariant::fromValue(static_cast<uchar>(checkedRange(intValue(value), 0, 255)));
     case QMetaType::LongLong:
         return integerValue(value);
     case QMetaType::QString:
@@ -97,13 +100,30 @@ int checkedRange(int value, int minimum, int maximum)
     return value;
 }
 
+// A property a class and its bases list in their "IgnoredDesignProperties"
+// class information: designs carry it, nothing here uses it.
+bool isIgnored(const QMetaObject* type, const QString& name)
+{
+    for (int i = 0; i < type->classInfoCount(); ++i) {
+        const QMetaClassInfo info = type->classInfo(i);
+        if (qstrcmp(info.name(), "IgnoredDesignProperties") != 0)
+            continue;
+        const QStringList names = QString::fromLatin1(info.value()).split(u',', Qt::SkipEmptyParts);
+        for (const QString& ignored : names) {
+            if (ignored.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool writeDesignProperty(QObject* component, const DesignProperty& property)
 {
     const QMetaObject* type = component->metaObject();
     const QHash<QString, int>& properties = propertiesOf(type);
     const auto found = properties.constFind(lookupKey(property.name));
     if (found == properties.constEnd())
-        return false;
+        return isIgnored(type, property.name);
     const QMetaProperty target = type->property(*found);
     if (!target.isWritable())
         return false;

@@ -376,10 +376,6 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
         // A window is shown by the program, never by reading its design.
         booleanValue(value);
     } else {
-        static const QStringList ignored = {"PixelsPerInch", "TextHeight", "OldCreateOrder", "FormStyle",
-                                            "WindowState",   "Scaled",     "AutoScroll"};
-        if (ignored.contains(name, Qt::CaseInsensitive))
-            return true;
         return TWinControl::setDesignProperty(property, context);
     }
     return true;

@@ -36,6 +36,8 @@ private:
 class TForm : public TWinControl
 {
     Q_OBJECT
+    Q_CLASSINFO("IgnoredDesignProperties",
+                "PixelsPerInch,TextHeight,OldCreateOrder,FormStyle,WindowState,Scaled,AutoScroll")
 
 public:
     explicit TForm(TComponent* owner);
