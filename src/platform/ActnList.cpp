@@ -189,30 +189,50 @@ void TAction::Execute()
         m_onExecute.invoke(this);
 }
 
+void TAction::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    emit changed();
+}
+
+void TAction::setCategory(const QString& category)
+{
+    m_category = category;
+    emit changed();
+}
+
+void TAction::setHint(const QString& hint)
+{
+    m_hint = hint;
+    emit changed();
+}
+
+void TAction::setImageIndex(int index)
+{
+    m_imageIndex = index;
+    emit changed();
+}
+
+void TAction::setShortCut(int shortcut)
+{
+    m_shortcut = static_cast<TShortCut>(shortcut);
+    emit changed();
+}
+
+void TAction::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    emit changed();
+}
+
 bool TAction::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Caption"))
-        m_caption = stringValue(value);
-    else if (isNamed(name, "Category"))
-        m_category = stringValue(value);
-    else if (isNamed(name, "Hint"))
-        m_hint = stringValue(value);
-    else if (isNamed(name, "ImageIndex"))
-        m_imageIndex = static_cast<int>(integerValue(value));
-    else if (isNamed(name, "ShortCut"))
-        m_shortcut = static_cast<TShortCut>(integerValue(value));
-    else if (isNamed(name, "Enabled"))
-        m_enabled = booleanValue(value);
-    else if (isNamed(name, "OnExecute"))
-        m_onExecute = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    else if (isNamed(name, "Visible") || isNamed(name, "Checked"))
-        booleanValue(value);
-    else
-        return TComponent::setDesignProperty(property, context);
-    emit changed();
-    return true;
+    if (isNamed(property.name, "OnExecute")) {
+        m_onExecute = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+        emit changed();
+        return true;
+    }
+    return TComponent::setDesignProperty(property, context);
 }
 
 TFileExit::TFileExit(TComponent* owner) : TAction(owner) {}
@@ -283,7 +303,6 @@ bool TActionManager::setDesignProperty(const DesignProperty& property, const Des
             bars.append({barName, items});
         }
         m_bars = bars;
-    } else if (isNamed(name, "Style") || isNamed(name, "LinkedActionLists")) {
     } else {
         return TComponent::setDesignProperty(property, context);
     }
@@ -398,15 +417,10 @@ void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TAct
 
 bool TActionMainMenuBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
     if (m_colors.set(property)) {
         m_colors.applyToBar(m_menuBar);
         return true;
     }
-    if (isNamed(name, "ActionManager") || isNamed(name, "Spacing") || isNamed(name, "UseSystemFont") ||
-        isNamed(name, "ColorMap") || isNamed(name, "Caption") || isNamed(name, "EdgeBorders") ||
-        isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
-        return true;
     return TControl::setDesignProperty(property, context);
 }
 
@@ -440,15 +454,10 @@ void TActionToolBar::build(const QList<TActionClientItem>& items, const TActionM
 
 bool TActionToolBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
     if (m_colors.set(property)) {
         m_colors.applyToBar(m_toolBar);
         return true;
     }
-    if (isNamed(name, "ActionManager") || isNamed(name, "Spacing") || isNamed(name, "Orientation") ||
-        isNamed(name, "ColorMap") || isNamed(name, "Caption") || isNamed(name, "EdgeBorders") ||
-        isNamed(name, "EdgeInner") || isNamed(name, "EdgeOuter"))
-        return true;
     return TControl::setDesignProperty(property, context);
 }
 

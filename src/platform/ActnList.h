@@ -50,16 +50,32 @@ private:
 class TAction : public TComponent
 {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QString Category READ Category WRITE setCategory)
+    Q_PROPERTY(QString Hint READ Hint WRITE setHint)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE setImageIndex)
+    Q_PROPERTY(int ShortCut READ ShortCut WRITE setShortCut)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    // Every command is shown and none is a check item.
+    Q_PROPERTY(bool Visible MEMBER m_visible)
+    Q_PROPERTY(bool Checked MEMBER m_checked)
 
 public:
     explicit TAction(TComponent* owner);
 
     QString Caption() const { return m_caption; }
+    void setCaption(const QString& caption);
     QString Category() const { return m_category; }
+    void setCategory(const QString& category);
     QString Hint() const { return m_hint; }
+    void setHint(const QString& hint);
     int ImageIndex() const { return m_imageIndex; }
+    void setImageIndex(int index);
     TShortCut ShortCut() const { return m_shortcut; }
+    // The low 16 bits: the key and the Alt, Ctrl and Shift bits.
+    void setShortCut(int shortcut);
     bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
     virtual void Execute();
 
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
@@ -74,6 +90,8 @@ private:
     int m_imageIndex = -1;
     TShortCut m_shortcut = 0;
     bool m_enabled = true;
+    bool m_visible = true;
+    bool m_checked = false;
     EventBinding m_onExecute;
 };
 
@@ -107,6 +125,8 @@ struct TActionClientItem
 class TActionManager : public TComponent
 {
     Q_OBJECT
+    // Every bar is drawn in the one style; no other action lists are linked.
+    Q_CLASSINFO("IgnoredDesignProperties", "Style,LinkedActionLists")
 
 public:
     explicit TActionManager(TComponent* owner);
@@ -133,6 +153,10 @@ private:
 class TActionMainMenuBar : public TControl
 {
     Q_OBJECT
+    // The bar takes its actions from the manager's bar list, and its font
+    // and spacing from its design's Font and the style.
+    Q_CLASSINFO("IgnoredDesignProperties",
+                "ActionManager,Spacing,UseSystemFont,ColorMap,Caption,EdgeBorders,EdgeInner,EdgeOuter")
 
 public:
     explicit TActionMainMenuBar(TComponent* owner);
@@ -151,6 +175,8 @@ private:
 class TActionToolBar : public TControl
 {
     Q_OBJECT
+    Q_CLASSINFO("IgnoredDesignProperties",
+                "ActionManager,Spacing,Orientation,ColorMap,Caption,EdgeBorders,EdgeInner,EdgeOuter")
 
 public:
     explicit TActionToolBar(TComponent* owner);
