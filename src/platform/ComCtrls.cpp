@@ -72,27 +72,22 @@ void TStatusBar::setSimpleText(const QString& text)
     m_label->repaint();
 }
 
-bool TStatusBar::setDesignProperty(const DesignProperty& property, const DesignContext& context)
+bool TStatusBar::sizeGrip() const
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "SimplePanel")) {
-        booleanValue(value);
-    } else if (isNamed(name, "SimpleText")) {
-        setSimpleText(stringValue(value));
-    } else if (isNamed(name, "SizeGrip")) {
-        m_bar->setSizeGripEnabled(booleanValue(value));
-    } else if (isNamed(name, "AutoHint")) {
-        disconnect(m_hintConnection);
-        if (booleanValue(value) && Application != nullptr)
-            m_hintConnection =
-                connect(Application, &TApplication::hintChanged, this, &TStatusBar::setSimpleText);
-    } else if (isNamed(name, "Panels")) {
-        // Only the simple panel is used.
-    } else {
-        return TControl::setDesignProperty(property, context);
-    }
-    return true;
+    return m_bar->isSizeGripEnabled();
+}
+
+void TStatusBar::setSizeGrip(bool sizeGrip)
+{
+    m_bar->setSizeGripEnabled(sizeGrip);
+}
+
+void TStatusBar::setAutoHint(bool autoHint)
+{
+    m_autoHint = autoHint;
+    disconnect(m_hintConnection);
+    if (autoHint && Application != nullptr)
+        m_hintConnection = connect(Application, &TApplication::hintChanged, this, &TStatusBar::setSimpleText);
 }
 
 TCoolBar::TCoolBar(TComponent* owner) : TWinControl(owner, new QWidget) {}
@@ -126,8 +121,6 @@ bool TCoolBar::setDesignProperty(const DesignProperty& property, const DesignCon
             bands.append(band);
         }
         m_bands = bands;
-    } else if (isNamed(name, "AutoSize") || isNamed(name, "EdgeBorders") || isNamed(name, "EdgeInner") ||
-               isNamed(name, "EdgeOuter") || isNamed(name, "FixedSize") || isNamed(name, "BandBorderStyle")) {
     } else {
         return TWinControl::setDesignProperty(property, context);
     }

@@ -34,24 +34,40 @@ private:
 class TStatusBar : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString SimpleText READ SimpleText WRITE setSimpleText)
+    Q_PROPERTY(bool SizeGrip READ sizeGrip WRITE setSizeGrip)
+    Q_PROPERTY(bool AutoHint READ autoHint WRITE setAutoHint)
+    // Only the simple panel is shown.
+    Q_PROPERTY(bool SimplePanel MEMBER m_simplePanel)
+    Q_CLASSINFO("IgnoredDesignProperties", "Panels")
 
 public:
     explicit TStatusBar(TComponent* owner);
 
     QString SimpleText() const;
     void setSimpleText(const QString& text);
-    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
+    bool sizeGrip() const;
+    void setSizeGrip(bool sizeGrip);
+    bool autoHint() const { return m_autoHint; }
+    // The long hint of what is under the pointer replaces the text.
+    void setAutoHint(bool autoHint);
 
 private:
     QStatusBar* m_bar;
     QLabel* m_label;
     QMetaObject::Connection m_hintConnection;
+    bool m_autoHint = false;
+    bool m_simplePanel = true;
 };
 
 // Bands stacked top to bottom, each holding one control across the bar.
 class TCoolBar : public TWinControl
 {
     Q_OBJECT
+    // The bands are laid out from the top, as wide as the bar, in the style's
+    // borders.
+    Q_CLASSINFO("IgnoredDesignProperties",
+                "AutoSize,EdgeBorders,EdgeInner,EdgeOuter,FixedSize,BandBorderStyle")
 
 public:
     explicit TCoolBar(TComponent* owner);
