@@ -23,11 +23,13 @@ QString cut(const QString& text)
 
 QString platformText(quint16 id)
 {
-    // A language module that lacks one of these texts would leave a button
-    // or an error box blank: the program's own wording stands in for it.
+    // A language module that lacks one of these texts, or holds it empty or
+    // not as UTF-8, would leave a button or an error box blank or garbled:
+    // the program's own wording stands in for it.
     const ResourceModules& modules = ResourceModules::instance();
     const std::string* text = modules.stringTable(currentResourceModule()).find(id);
-    if (text == nullptr)
+    if (text == nullptr || text->empty() ||
+        !QByteArrayView(text->data(), qsizetype(text->size())).isValidUtf8())
         text = modules.stringTable(HInstance()).find(id);
     return text == nullptr ? QString() : QString::fromStdString(truncateUtf8(*text, kMaxTextLength));
 }
