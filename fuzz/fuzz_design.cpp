@@ -2,13 +2,11 @@
 // parsing one, reading it into a new window and reading it again into that
 // window must end in the design or a reader error, never a fault.
 
-#include "Application.h"
-#include "Classes.h"
 #include "DesignParser.h"
 #include "Exception.h"
 #include "Form.h"
+#include "GuiFuzzing.h"
 #include "Reader.h"
-#include "RegisterControls.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -50,29 +48,12 @@ protected:
     }
 };
 
-void setUpOnce()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_design";
-    static char* argv[] = {name, nullptr};
-    static const bool done = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Window errors are expected by the thousand; keep the log quiet.
-        qputenv("QT_LOGGING_RULES", "*=false");
-        new QApplication(argc, argv);
-        new TApplication;
-        registerStandardClasses();
-        quilmo::registerControls();
-        return true;
-    }();
-    (void)done;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
+    static char name[] = "fuzz_design";
+    setUpWindowsOnce(name);
     const QByteArray design(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
         parseDesign(design);

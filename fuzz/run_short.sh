@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a QUILMO_FUZZ build: first over the inputs that
 # once broke it (tests/data/fuzz-regressions/<target>/), then for SECONDS of
-# new inputs, starting from seeds made of the project's own files.
+# new inputs, starting from the corpora kept in fuzz/corpus/<target>/ (grown
+# by long runs, minimised with -merge=1) and from seeds made of the
+# project's own files.
 #   fuzz/run_short.sh BUILD_DIR [SECONDS]      (default 10 per target)
 # Fails on the first crash, leak, timeout or broken check; the input that
 # caused it is left in BUILD_DIR/fuzz-artifacts/. The corpus grows in
@@ -17,7 +19,7 @@ artifacts="$build/fuzz-artifacts"
 
 make_seeds() {
     rm -rf "$seeds"
-    mkdir -p "$seeds"/{fuzz_settings,fuzz_design,fuzz_module,fuzz_convert}
+    mkdir -p "$seeds"/{fuzz_settings,fuzz_design,fuzz_module,fuzz_convert,fuzz_texts,fuzz_settings_large}
     cp "$here"/tests/data/settings/*.ini "$seeds/fuzz_settings/"
     local lang
     for lang in en sk cs; do
@@ -25,6 +27,10 @@ make_seeds() {
             [ -f "$design" ] && cp "$design" "$seeds/fuzz_design/$lang-$(basename "$design")"
         done
         [ -f "$here/resources/$lang/STRINGS" ] && cp "$here/resources/$lang/STRINGS" "$seeds/fuzz_module/STRINGS-$lang"
+        [ -f "$here/resources/$lang/STRINGS" ] && cp "$here/resources/$lang/STRINGS" "$seeds/fuzz_texts/$lang"
+    done
+    for module in "$here"/tests/app/data/module_*; do
+        [ -f "$module/STRINGS" ] && cp "$module/STRINGS" "$seeds/fuzz_texts/$(basename "$module")"
     done
     for module in "$here"/tests/lang/data/module_*; do
         cp "$module"/T* "$seeds/fuzz_design/" 2>/dev/null || true
@@ -38,6 +44,13 @@ make_seeds() {
     printf '\003\276l\330R\241a\011%s' "$sentence" >"$seeds/fuzz_convert/three-pairs"
     printf '\002ab\142c\005%s%s%s%s' "$sentence" "$sentence" "$sentence" "$sentence" >"$seeds/fuzz_convert/chained-pairs"
     printf '\001a\200\003%s' "$(printf 'abc%.0s' $(seq 60))" >"$seeds/fuzz_convert/ascii-to-euro"
+    # Large settings: two bytes of repetitions, then parts written once and
+    # parts repeated (separated by \001), '#' numbering the repetitions.
+    local large="$seeds/fuzz_settings_large"
+    printf '\377\377[Main]\r\nCount=65535\r\nLanguage=SLOVAK.DLL\r\n[Find]\r\n\001#=a\r\n\001[ReplaceWith]\r\n\001#=b\r\n' >"$large/pairs"
+    printf '\377\377\001[S#]\r\nk=v\r\n' >"$large/sections"
+    printf '\377\377[Main]\r\nCount=1\r\n\001[Find]\r\n0=x\r\n;#\r\n' >"$large/repeated-section"
+    printf '\377\377[Main]\r\nLanguage=\001\303\251#' >"$large/long-line"
 }
 
 dictionary() {
@@ -52,7 +65,7 @@ mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp:print_suppressions=0}"
-for target in fuzz_settings fuzz_convert fuzz_module fuzz_design; do
+for target in fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large; do
     binary="$build/bin/$target"
     [ -x "$binary" ] || { echo "missing $binary (configure with clang and -DQUILMO_FUZZ=ON)" >&2; exit 1; }
     log="$artifacts/$target.log"
@@ -66,7 +79,7 @@ for target in fuzz_settings fuzz_convert fuzz_module fuzz_design; do
     # shellcheck disable=SC2046
     if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" $(dictionary "$target") \
-        "$corpus/$target" "$seeds/$target" >"$log" 2>&1; then
+        "$corpus/$target" "$here/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
         tail -n 60 "$log" >&2
         echo "$target failed; the input is in $artifacts/, the whole log in $log" >&2
         exit 1

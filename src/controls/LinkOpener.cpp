@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace quilmo {
 
@@ -11,6 +12,23 @@ std::function<void(const LinkRequest&)>& replacedOpener()
 {
     static std::function<void(const LinkRequest&)> opener;
     return opener;
+}
+
+// Some mail programs act on more fields than a message's own -- "attach"
+// adds a file of the user's to the message -- so a mail link keeps only the
+// fields that write the message, in their order, and no fragment.
+QUrl withMessageFieldsOnly(QUrl url)
+{
+    static const QStringList messageFields{"subject", "body", "cc", "bcc"};
+    const QUrlQuery query(url);
+    QUrlQuery kept;
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyEncoded)) {
+        if (messageFields.contains(QUrl::fromPercentEncoding(name.toUtf8()), Qt::CaseInsensitive))
+            kept.addQueryItem(name, value);
+    }
+    url.setQuery(kept);
+    url.setFragment(QString());
+    return url;
 }
 
 } // namespace
@@ -33,7 +51,7 @@ std::optional<QUrl> linkUrl(const QString& address)
     const bool isMail = url.scheme() == u"mailto";
     if (isMail ? url.path().isEmpty() : url.host().isEmpty())
         return std::nullopt;
-    return url;
+    return isMail ? withMessageFieldsOnly(url) : url;
 }
 
 void openLink(const QString& address, QWidget* owner, ShowCommand show)

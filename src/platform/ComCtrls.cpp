@@ -1,12 +1,15 @@
 #include "ComCtrls.h"
 
 #include "Application.h"
+#include "DesignLimits.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace quilmo::platform {
 
@@ -166,6 +169,7 @@ QIcon renderSvgIcon(const QByteArray& data, const QList<QSize>& sizes, const QLi
         return icon;
     for (const QSize size : sizes) {
         for (const int scale : scales) {
+            PictureBudget::charge(size * scale);
             QPixmap pixmap(size * scale);
             pixmap.fill(Qt::transparent);
             QPainter painter(&pixmap);
@@ -181,6 +185,7 @@ QIcon renderSvgIcon(const QByteArray& data, const QList<QSize>& sizes, const QLi
 QIcon pictureIcon(const QByteArray& data)
 {
     QIcon icon;
+    PictureBudget::chargePicture(data);
     QPixmap pixmap;
     if (pixmap.loadFromData(data))
         icon.addPixmap(pixmap);
@@ -204,9 +209,9 @@ bool TImageList::setDesignProperty(const DesignProperty& property, const DesignC
     const QString& name = property.name;
     const DesignValue& value = property.value;
     if (isNamed(name, "Width")) {
-        m_size.setWidth(static_cast<int>(integerValue(value)));
+        m_size.setWidth(static_cast<int>(std::clamp<qint64>(integerValue(value), 0, kMaxListPictureExtent)));
     } else if (isNamed(name, "Height")) {
-        m_size.setHeight(static_cast<int>(integerValue(value)));
+        m_size.setHeight(static_cast<int>(std::clamp<qint64>(integerValue(value), 0, kMaxListPictureExtent)));
     } else if (isNamed(name, "Pictures.Strings")) {
         QList<QIcon> icons;
         for (const QString& entry : stringListValue(value)) {

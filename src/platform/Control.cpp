@@ -43,7 +43,7 @@ void TControl::setParentControl(TWinControl* parent, int position)
 
 void TControl::setBounds(const QRect& bounds)
 {
-    m_bounds = bounds;
+    m_bounds = boundedRect(bounds);
     placeWidget();
     rememberAnchorDistances();
     if (m_parent != nullptr && m_align != TAlign::alNone)

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "Component.h"
+#include "DesignLimits.h"
 #include "Font.h"
 
 #include <QPointer>
@@ -62,10 +63,10 @@ public:
     int top() const { return m_bounds.y(); }
     int width() const { return m_bounds.width(); }
     int height() const { return m_bounds.height(); }
-    void setLeft(int left) { setBounds(QRect(QPoint(left, m_bounds.y()), m_bounds.size())); }
-    void setTop(int top) { setBounds(QRect(QPoint(m_bounds.x(), top), m_bounds.size())); }
-    void setWidth(int width) { setBounds(QRect(m_bounds.topLeft(), QSize(width, m_bounds.height()))); }
-    void setHeight(int height) { setBounds(QRect(m_bounds.topLeft(), QSize(m_bounds.width(), height))); }
+    void setLeft(int left) { setBounds(boundedRect(left, top(), width(), height())); }
+    void setTop(int top) { setBounds(boundedRect(left(), top, width(), height())); }
+    void setWidth(int width) { setBounds(boundedRect(left(), top(), width, height())); }
+    void setHeight(int height) { setBounds(boundedRect(left(), top(), width(), height)); }
     TAlign align() const { return m_align; }
     void setAlign(TAlign align);
     TAnchors anchors() const { return m_anchors; }

@@ -1,6 +1,7 @@
 #include "ExtControls.h"
 
 #include "Application.h"
+#include "DesignLimits.h"
 #include "DesignProperties.h"
 
 #include <QBuffer>
@@ -174,6 +175,7 @@ TImage::TImage(TComponent* owner) : TControl(owner, new QLabel)
 
 void TImage::setPicture(const QByteArray& data)
 {
+    PictureBudget::chargePicture(data);
     QByteArray bytes = data;
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);

@@ -329,27 +329,27 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
     if (isNamed(name, "Caption")) {
         window->setWindowTitle(stringValue(value));
     } else if (isNamed(name, "Left") || isNamed(name, "Top")) {
-        QRect r = bounds();
-        const int v = static_cast<int>(integerValue(value));
-        isNamed(name, "Left") ? r.moveLeft(v) : r.moveTop(v);
-        TControl::setBounds(r);
-        window->move(r.topLeft());
+        const qint64 v = integerValue(value);
+        const QRect r = bounds();
+        TControl::setBounds(isNamed(name, "Left") ? boundedRect(v, r.y(), r.width(), r.height())
+                                                  : boundedRect(r.x(), v, r.width(), r.height()));
+        window->move(bounds().topLeft());
     } else if (isNamed(name, "Width") || isNamed(name, "ClientWidth")) {
-        const int v = static_cast<int>(integerValue(value));
-        QRect r = bounds();
-        r.setWidth(isNamed(name, "Width") ? v : v + kFrameWidth);
-        TControl::setBounds(r);
-        window->resize(r.width() - kFrameWidth, window->height());
+        const qint64 v = integerValue(value);
+        const QRect r = bounds();
+        TControl::setBounds(boundedRect(
+            r.x(), r.y(), isNamed(name, "Width") ? v : boundedExtent(v) + kFrameWidth, r.height()));
+        window->resize(bounds().width() - kFrameWidth, window->height());
     } else if (isNamed(name, "Height") || isNamed(name, "ClientHeight")) {
-        const int v = static_cast<int>(integerValue(value));
-        QRect r = bounds();
-        r.setHeight(isNamed(name, "Height") ? v : v + kFrameHeight);
-        TControl::setBounds(r);
-        window->resize(window->width(), r.height() - kFrameHeight);
+        const qint64 v = integerValue(value);
+        const QRect r = bounds();
+        TControl::setBounds(boundedRect(r.x(), r.y(), r.width(),
+                                        isNamed(name, "Height") ? v : boundedExtent(v) + kFrameHeight));
+        window->resize(window->width(), bounds().height() - kFrameHeight);
     } else if (isNamed(name, "Constraints.MinWidth")) {
-        window->setMinimumWidth(qMax(0, static_cast<int>(integerValue(value)) - kFrameWidth));
+        window->setMinimumWidth(qMax(0, boundedExtent(integerValue(value)) - kFrameWidth));
     } else if (isNamed(name, "Constraints.MinHeight")) {
-        window->setMinimumHeight(qMax(0, static_cast<int>(integerValue(value)) - kFrameHeight));
+        window->setMinimumHeight(qMax(0, boundedExtent(integerValue(value)) - kFrameHeight));
     } else if (isNamed(name, "BorderStyle")) {
         m_borderStyle = identifierValue(value);
         applyBorder();

@@ -5,15 +5,33 @@
 
 namespace quilmo::platform {
 
+namespace {
+
+// Texts are cut as the program's messages are: a module's text, or a name
+// from a design quoted in an error, of megabytes would freeze the box that
+// lays it out.
+constexpr std::size_t kMaxTextLength = 1023;
+
+QString cut(const QString& text)
+{
+    if (static_cast<std::size_t>(text.size()) <= kMaxTextLength)
+        return text;
+    return QString::fromStdString(truncateUtf8(text.toStdString(), kMaxTextLength));
+}
+
+} // namespace
+
 QString platformText(quint16 id)
 {
-    // A language module that lacks one of these texts would leave a button
-    // or an error box blank: the program's own wording stands in for it.
+    // A language module that lacks one of these texts, or holds it empty or
+    // not as UTF-8, would leave a button or an error box blank or garbled:
+    // the program's own wording stands in for it.
     const ResourceModules& modules = ResourceModules::instance();
     const std::string* text = modules.stringTable(currentResourceModule()).find(id);
-    if (text == nullptr)
+    if (text == nullptr || text->empty() ||
+        !QByteArrayView(text->data(), qsizetype(text->size())).isValidUtf8())
         text = modules.stringTable(HInstance()).find(id);
-    return text == nullptr ? QString() : QString::fromStdString(*text);
+    return text == nullptr ? QString() : QString::fromStdString(truncateUtf8(*text, kMaxTextLength));
 }
 
 namespace {
@@ -24,13 +42,13 @@ QString substitute(QString format, std::initializer_list<QString> arguments)
     auto next = arguments.begin();
     for (qsizetype i = 0; i < format.size(); ++i) {
         if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && next != arguments.end()) {
-            result += *next++;
+            result += cut(*next++);
             ++i;
         } else {
             result += format[i];
         }
     }
-    return result;
+    return cut(result);
 }
 
 } // namespace

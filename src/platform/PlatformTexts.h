@@ -48,7 +48,8 @@ enum PlatformTextId : quint16 {
 };
 
 // The text from the current module's string table, or the program's own
-// module's when the current one lacks it.
+// module's when the current one lacks it (or holds it empty or not as UTF-8).
+// Cut, as the program's messages are, at 1023 characters.
 QString platformText(quint16 id);
 // The text with each %s replaced by the next argument.
 QString platformText(quint16 id, const QString& argument);

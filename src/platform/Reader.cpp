@@ -1,6 +1,7 @@
 #include "Reader.h"
 
 #include "Component.h"
+#include "DesignLimits.h"
 #include "DesignProperties.h"
 #include "Exception.h"
 #include "PlatformTexts.h"
@@ -24,6 +25,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root)
     if (!looksLikeDesign(m_design))
         throw Exception(platformText(kErrInvalidStreamFormat));
     const DesignNode design = parseDesign(m_design);
+    const PictureBudget budget;
     m_root = root;
     m_loaded.clear();
     // The window's own entry: its class name in the design is not looked at.
@@ -76,7 +78,9 @@ void TReader::readProperties(const DesignNode& node, TComponent* component)
 {
     const DesignContext context{m_root, m_module};
     for (const DesignProperty& property : node.properties) {
-        const QString where = component->Name() + u'.' + property.name;
+        // A window made in code has no name of its own; the design's names it.
+        const QString owner = component->Name().isEmpty() ? node.name : component->Name();
+        const QString where = owner + u'.' + property.name;
         bool known = false;
         try {
             known =

@@ -1,6 +1,7 @@
 #include "StdControls.h"
 
 #include "Application.h"
+#include "DesignLimits.h"
 #include "DesignProperties.h"
 #include "Exception.h"
 #include "ExtControls.h"
@@ -649,7 +650,9 @@ bool TBitBtn::setDesignProperty(const DesignProperty& property, const DesignCont
     const QString& name = property.name;
     const DesignValue& value = property.value;
     if (isNamed(name, "Glyph")) {
-        const QImage glyph = QImage::fromData(pictureData(value, context));
+        const QByteArray picture = pictureData(value, context);
+        PictureBudget::chargePicture(picture);
+        const QImage glyph = QImage::fromData(picture);
         if (glyph.isNull())
             throwInvalidPropertyValue();
         setGlyph(glyph);

@@ -89,7 +89,7 @@ std::string parseOptions(int argc, char** argv, Options& options)
             return {};
         } else if (arguments.isLong("--ini")) {
             const auto value = arguments.longValue("--ini");
-            if (!value)
+            if (!value || value->empty())
                 return "option '--ini' needs a file name";
             options.settingsPath = *value;
             options.settingsNamed = true;

@@ -182,6 +182,26 @@ int openInput(const std::string& file)
     return fd;
 }
 
+// Whether the input is the very file the output goes to: reading on as the
+// converted text is appended (quilmo-convert f >> f) would fill the disk.
+bool isOutput(int in, int out)
+{
+#ifdef _WIN32
+    (void)in;
+    (void)out;
+    return false; // no inode numbers to compare
+#else
+    struct stat input
+    {
+    };
+    struct stat output
+    {
+    };
+    return ::fstat(in, &input) == 0 && ::fstat(out, &output) == 0 && S_ISREG(output.st_mode) &&
+           input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+#endif
+}
+
 bool convertInPlace(Run& run, const std::string& file, const std::string& backupSuffix)
 {
     const auto refuse = [&file](const std::string& why) {
@@ -254,6 +274,13 @@ bool convertToOutput(Run& run, const Options& options)
     for (const std::string& file : options.files) {
         const int in = openInput(file);
         if (in < 0) {
+            allDone = false;
+            continue;
+        }
+        if (isOutput(in, out)) {
+            fail(displayName(file), "input file is output file");
+            if (in != STDIN_FILENO)
+                ::close(in);
             allDone = false;
             continue;
         }

@@ -130,6 +130,10 @@ private slots:
         QTest::newRow("dialog design has the field of another class")
             << QByteArray("WRONG_CLASS.DLL") << "Component RadioGroup1 of class TRadioGroup not found.";
         QTest::newRow("no dialog design") << QByteArray("NO_DIALOG.DLL") << "Resource TForm3 not found.";
+        QTest::newRow("unreadable dialog design, texts not in UTF-8")
+            << QByteArray("UNREADABLE_DIALOG.DLL") << "Invalid stream format.";
+        QTest::newRow("no dialog design, error texts empty")
+            << QByteArray("BLANK_ERRORS.DLL") << "Resource TForm3 not found.";
     }
     void aModuleThatCannotBuildAWindowEndsTheStartInEnglishNextTime()
     {
@@ -137,8 +141,8 @@ private slots:
         QFETCH(QString, error);
         BoxWatcher boxes;
         QVERIFY(!start(module));
-        // The module lacks the platform's texts; the error reads as the
-        // program's own module words it.
+        // The module lacks the platform's texts or holds them empty or
+        // unreadable; the error reads as the program's own module words it.
         QCOMPARE(boxes.texts, QStringList{error});
         finish();
 

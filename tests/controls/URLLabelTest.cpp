@@ -222,6 +222,14 @@ void URLLabelTest::onlyWebAndMailAddressesReachTheDesktop_data()
                                    << "http://localhost:8080/x";
     QTest::newRow("mail") << "mailto:ostran@example.org"
                           << "mailto:ostran@example.org";
+    QTest::newRow("mail with the message's fields")
+        << "mailto:a@b.c?subject=Hi%20there&CC=d@e.f&body=x%26y&bcc=g@h.i"
+        << "mailto:a@b.c?subject=Hi%20there&CC=d@e.f&body=x%26y&bcc=g@h.i";
+    QTest::newRow("mail asking to attach a file") << "mailto:a@b.c?attach=/etc/shadow"
+                                                  << "mailto:a@b.c";
+    QTest::newRow("mail with other fields among the message's")
+        << "mailto:a@b.c?Attach=/etc/shadow&subject=s&%61ttachment=x&to=j@k.l&body=b#part"
+        << "mailto:a@b.c?subject=s&body=b";
     QTest::newRow("a file") << "file:///etc/passwd" << QString();
     QTest::newRow("a path") << "/usr/bin/xterm" << QString();
     QTest::newRow("a Windows path") << "C:\\Windows\\notepad.exe" << QString();
@@ -242,7 +250,7 @@ void URLLabelTest::onlyWebAndMailAddressesReachTheDesktop()
         QVERIFY(m_opened.isEmpty());
     } else {
         QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(m_opened[0].url.toString(), opened);
+        QCOMPARE(m_opened[0].url.toString(QUrl::FullyEncoded), opened);
     }
 }
 

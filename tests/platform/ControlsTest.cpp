@@ -1,4 +1,7 @@
 #include "Application.h"
+#include "Classes.h"
+#include "ComCtrls.h"
+#include "DesignLimits.h"
 #include "Exception.h"
 #include "ExtControls.h"
 #include "Form.h"
@@ -158,6 +161,12 @@ QByteArray glyphBitmap()
 
 // A 1 by 1 GIF whose one pixel is of the transparent index 0, which stands
 // for green (10, 200, 30).
+// Only the header of a PNG picture of 16384 x 16384 pixels: a gigabyte once
+// decoded.
+const QByteArray kHugePngHeader("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x40\x00\x00\x00\x40\x00"
+                                "\x08\x06\x00\x00\x00\xA9\xC8\x10\x84",
+                                33);
+
 const QByteArray kDotGif =
     QByteArray::fromHex("474946383961010001008000000ac81effffff21f90401000000002c0000000001000100000202"
                         "4401003b");
@@ -238,6 +247,10 @@ private slots:
     void imageShowsGifTransparencyOnlyWhenTransparent();
     void designErrorsNameTheProperty_data();
     void designErrorsNameTheProperty();
+    void sizesInADesignAreBoundedToAScreen();
+    void picturesBeyondTheBudgetAreAnInvalidValue_data();
+    void picturesBeyondTheBudgetAreAnInvalidValue();
+    void longNamesInErrorsAreCutAsMessagesAre();
 
 private:
     template <typename T> T* component(const char* name) const
@@ -248,6 +261,8 @@ private:
         return found;
     }
     void showForm();
+    // The reader's error for the design read into a new window, or empty.
+    QString readingError(const QByteArray& design) const;
 
     ModuleHandle m_module = 0;
     std::unique_ptr<TApplication> m_application;
@@ -260,10 +275,15 @@ void ControlsTest::initTestCase()
     // one takes its place.
     m_module = ResourceModules::instance().registerProgramModule(
         QCoreApplication::applicationFilePath(),
-        makeArchive({{"STRINGS", kStrings}, {"glyph.bmp", glyphBitmap()}, {"dot.gif", kDotGif}}));
+        makeArchive({{"STRINGS", kStrings},
+                     {"glyph.bmp", glyphBitmap()},
+                     {"dot.gif", kDotGif},
+                     {"huge.png", kHugePngHeader},
+                     {"dot.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'><rect "
+                                 "width='1' height='1'/></svg>"}}));
     QVERIFY(m_module != 0);
     m_application = std::make_unique<TApplication>();
-    registerStdControls();
+    registerStandardClasses();
 }
 
 void ControlsTest::init()
@@ -276,6 +296,19 @@ void ControlsTest::cleanup()
 {
     delete m_form;
     m_form = nullptr;
+}
+
+QString ControlsTest::readingError(const QByteArray& design) const
+{
+    auto* form = new TTestForm(nullptr);
+    QString message;
+    try {
+        TReader(design, m_module).ReadRootComponent(form);
+    } catch (const Exception& error) {
+        message = error.message();
+    }
+    delete form;
+    return message;
 }
 
 void ControlsTest::showForm()
@@ -596,6 +629,8 @@ void ControlsTest::designErrorsNameTheProperty_data()
                                      << "Label9.Alignment" << invalid;
     QTest::newRow("negative timer interval")
         << QByteArray("object Timer9: TTimer\n Interval = -1\nend") << "Timer9.Interval" << invalid;
+    QTest::newRow("window's own property") << QByteArray(" Bogus = 1") << "Form2.Bogus"
+                                           << "Property Bogus does not exist";
     QTest::newRow("radio group columns") << QByteArray("object RadioGroup9: TRadioGroup\n Columns = 0\nend")
                                          << "RadioGroup9.Columns" << invalid;
 }
@@ -605,15 +640,70 @@ void ControlsTest::designErrorsNameTheProperty()
     QFETCH(QByteArray, entry);
     QFETCH(QString, where);
     QFETCH(QString, reason);
-    auto* form = new TTestForm(nullptr);
-    QString message;
-    try {
-        TReader("object Form2: TTestForm\n" + entry + "\nend\n", m_module).ReadRootComponent(form);
-    } catch (const Exception& error) {
-        message = error.message();
-    }
-    delete form;
+    const QString message = readingError("object Form2: TTestForm\n" + entry + "\nend\n");
     QCOMPARE(message, platformText(kErrReadingProperty, where, reason));
+}
+
+void ControlsTest::sizesInADesignAreBoundedToAScreen()
+{
+    // A window or picture list this large would take gigabytes of pixels.
+    const QByteArray design = "object Form2: TTestForm\n"
+                              "  Left = -9999999999\n"
+                              "  Width = 30000\n"
+                              "  ClientHeight = 2147483647\n"
+                              "  Constraints.MinWidth = 40000\n"
+                              "  object Bevel9: TBevel\n"
+                              "    Left = 2147483000\n"
+                              "    Top = 100\n"
+                              "    Width = 2147483647\n"
+                              "    Height = -5\n"
+                              "  end\n"
+                              "  object ImageList9: TImageList\n"
+                              "    Width = 3000\n"
+                              "    Height = 12000\n"
+                              "  end\n"
+                              "end\n";
+    auto* form = new TTestForm(nullptr);
+    TReader(design, m_module).ReadRootComponent(form);
+    QCOMPARE(form->bounds(), QRect(-kMaxExtent, 0, kMaxExtent, kMaxExtent));
+    QVERIFY(form->widget()->width() <= kMaxExtent && form->widget()->height() <= kMaxExtent);
+    QVERIFY(form->widget()->minimumWidth() <= kMaxExtent);
+    QCOMPARE(form->component<TBevel>("Bevel9")->bounds(), QRect(kMaxExtent, 100, kMaxExtent, 0));
+    QCOMPARE(form->component<TImageList>("ImageList9")->size(), QSize(256, 256));
+    delete form;
+}
+
+void ControlsTest::picturesBeyondTheBudgetAreAnInvalidValue_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("one huge picture")
+        << QByteArray("object Image9: TImage\n Picture = 'huge.png'\nend") << "Image9.Picture";
+    QTest::newRow("huge glyph") << QByteArray("object BitBtn9: TBitBtn\n Glyph = 'huge.png'\nend")
+                                << "BitBtn9.Glyph";
+    // Each picture fits; two hundred and some at the largest list size do not.
+    QByteArray list = "object ImageList9: TImageList\n Width = 256\n Height = 256\n Pictures.Strings = (";
+    for (int i = 0; i < 220; ++i)
+        list += " 'dot.svg'";
+    list += ")\nend\n";
+    QTest::newRow("many pictures in a list") << list << "ImageList9.Pictures.Strings";
+}
+
+void ControlsTest::picturesBeyondTheBudgetAreAnInvalidValue()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, where);
+    const QString message = readingError("object Form2: TTestForm\n" + entry + "\nend\n");
+    QCOMPARE(message, platformText(kErrReadingProperty, where, QStringLiteral("Invalid property value")));
+}
+
+void ControlsTest::longNamesInErrorsAreCutAsMessagesAre()
+{
+    const QString name(5000, u'x');
+    const QString message = readingError("object Form2: TTestForm\n " + name.toLatin1() + " = 1\nend\n");
+    QCOMPARE(message.size(), 1023);
+    QVERIFY(message.startsWith(u"Error reading Form2.xxx"));
 }
 
 QTEST_MAIN(ControlsTest)

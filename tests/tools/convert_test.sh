@@ -85,7 +85,7 @@ printf 'quilmo-convert: quilmo.ini: not a regular file\n' >"$work/expected"
 check "a FIFO named quilmo.ini is named as no regular file" "$work/expected" "$work/err"
 
 # A usage error: one line saying why, one pointing at --help, status 2.
-for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "-o" "--output=" "--to" "--to cp1250" \
+for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "--ini=" "-o" "--output=" "--to" "--to cp1250" \
     "--in-place" "-i -" "-i.bak -o out in" "-x"; do
     # shellcheck disable=SC2086
     "$convert" $bad </dev/null >/dev/null 2>"$work/err"
@@ -158,6 +158,18 @@ check "-o writes the file" "$work/expected" "$work/target"
 [ "$(stat -c %a "$work/target")" = 640 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -o keeps the mode"; }
 printf 'x' | "$convert" -o /dev/null
 check_status "-o onto a device" 0 $?
+
+# An input that is the output itself would be read on as it grows, until the
+# disk is full: refused, the others converted, status 1.
+printf 'čaj\n' >"$work/self"
+timeout 20 "$convert" "$work/a.txt" "$work/self" "$work/b.txt" >>"$work/self" 2>"$work/err"
+check_status "an input that is the output gives status 1" 1 $?
+printf 'čaj\ncaj\ndatel\n' >"$work/expected"
+check "an input that is the output is left out" "$work/expected" "$work/self"
+printf 'quilmo-convert: %s: input file is output file\n' "$work/self" >"$work/expected"
+check "an input that is the output is named" "$work/expected" "$work/err"
+timeout 20 "$convert" <"$work/self" >>"$work/self" 2>/dev/null
+check_status "standard input that is the output gives status 1" 1 $?
 
 # -i: each file replaced whole, its mode kept; a file that fails is left as it was.
 mkdir "$work/in-place"
