@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DrLabel.h"
-#include "ExtControls.h"
 #include "Form.h"
-#include "StdControls.h"
+#include "Bevel.h"
+#include "BitBtn.h"
+#include "Image.h"
+#include "Label.h"
 #include "URLLabel.h"
 
 namespace quilmo {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExtControls.h"
-#include "StdControls.h"
+#include "Label.h"
+#include "Timer.h"
 
 namespace quilmo {
 

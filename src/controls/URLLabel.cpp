@@ -1,5 +1,6 @@
 #include "URLLabel.h"
 
+#include "Form.h"
 #include "LinkOpener.h"
 #include "OwnFont.h"
 #include "PlatformTexts.h"

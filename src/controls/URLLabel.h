@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StdControls.h"
+#include "Label.h"
 
 namespace quilmo {
 

@@ -2,7 +2,10 @@
 
 #include "Form.h"
 #include "PairTable.h"
-#include "StdControls.h"
+#include "BitBtn.h"
+#include "ComboBox.h"
+#include "GroupBox.h"
+#include "MaskEdit.h"
 
 // The characters editor window and the program-wide values it keeps: the
 // pair table, the settings path and the chosen language module. Creating

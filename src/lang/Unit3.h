@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Form.h"
-#include "StdControls.h"
+#include "BitBtn.h"
+#include "RadioGroup.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Accessibility.h"
 
-#include "StdControls.h"
+#include "Label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,16 @@
 #include "Classes.h"
 
 #include "ActnList.h"
+#include "Bevel.h"
+#include "BitBtn.h"
 #include "ComCtrls.h"
-#include "StdControls.h"
+#include "ComboBox.h"
+#include "GroupBox.h"
+#include "Image.h"
+#include "Label.h"
+#include "MaskEdit.h"
+#include "RadioGroup.h"
+#include "Timer.h"
 
 namespace quilmo::platform {
 
@@ -17,7 +25,15 @@ void registerStandardClasses()
     ComponentRegistry::add<TActionManager>("TActionManager");
     ComponentRegistry::add<TActionMainMenuBar>("TActionMainMenuBar");
     ComponentRegistry::add<TActionToolBar>("TActionToolBar");
-    registerStdControls();
+    ComponentRegistry::add<TLabel>("TLabel");
+    ComponentRegistry::add<TGroupBox>("TGroupBox");
+    ComponentRegistry::add<TComboBox>("TComboBox");
+    ComponentRegistry::add<TBitBtn>("TBitBtn");
+    ComponentRegistry::add<TRadioGroup>("TRadioGroup");
+    ComponentRegistry::add<TMaskEdit>("TMaskEdit");
+    ComponentRegistry::add<TImage>("TImage");
+    ComponentRegistry::add<TBevel>("TBevel");
+    ComponentRegistry::add<TTimer>("TTimer");
 }
 
 } // namespace quilmo::platform

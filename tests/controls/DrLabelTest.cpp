@@ -1,3 +1,4 @@
+#include "Classes.h"
 #include "DrLabel.h"
 #include "Application.h"
 #include "LabelTestForm.h"
@@ -98,7 +99,7 @@ private:
 void DrLabelTest::initTestCase()
 {
     m_application = std::make_unique<TApplication>();
-    registerStdControls();
+    registerStandardClasses();
     registerControls();
 }
 

@@ -1,3 +1,4 @@
+#include "Classes.h"
 #include "URLLabel.h"
 #include "Application.h"
 #include "LabelTestForm.h"
@@ -102,7 +103,7 @@ private:
 void URLLabelTest::initTestCase()
 {
     m_application = std::make_unique<TApplication>();
-    registerStdControls();
+    registerStandardClasses();
     registerControls();
     setLinkOpener([this](const LinkRequest& request) { m_opened.append(request); });
 }

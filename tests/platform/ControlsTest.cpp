@@ -3,12 +3,19 @@
 #include "ComCtrls.h"
 #include "DesignLimits.h"
 #include "Exception.h"
-#include "ExtControls.h"
+#include "Bevel.h"
+#include "BitBtn.h"
+#include "ComboBox.h"
+#include "GroupBox.h"
+#include "Image.h"
+#include "Label.h"
+#include "MaskEdit.h"
+#include "RadioGroup.h"
+#include "Timer.h"
 #include "Form.h"
 #include "PlatformTexts.h"
 #include "Reader.h"
 #include "ResourceModule.h"
-#include "StdControls.h"
 
 #include <QBuffer>
 #include <QComboBox>

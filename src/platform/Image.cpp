@@ -1,16 +1,10 @@
-#include "ExtControls.h"
+#include "Image.h"
 
-#include "Application.h"
 #include "DesignLimits.h"
-#include "DesignProperties.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
-#include <QPainter>
-#include <QTimer>
-
-#include <limits>
 
 namespace quilmo::platform {
 
@@ -70,82 +64,6 @@ QImage filled(const QImage& picture, QRgb colour)
     return image;
 }
 
-class BevelWidget : public QWidget
-{
-public:
-    explicit BevelWidget(const TBevel* bevel) : m_bevel(bevel) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    const TBevel* m_bevel;
-};
-
-// Pixel-exact segments: the end point itself is not drawn, as with a pen
-// moved to (x1, y1) and drawn to (x2, y2).
-void line(QPainter& painter, const QColor& colour, int x1, int y1, int x2, int y2)
-{
-    if (y1 == y2 && x2 > x1)
-        painter.fillRect(x1, y1, x2 - x1, 1, colour);
-    else if (x1 == x2 && y2 > y1)
-        painter.fillRect(x1, y1, 1, y2 - y1, colour);
-    else if (y1 == y2 && x2 < x1)
-        painter.fillRect(x2 + 1, y1, x1 - x2, 1, colour);
-    else if (x1 == x2 && y2 < y1)
-        painter.fillRect(x1, y2 + 1, 1, y1 - y2, colour);
-}
-
-// Top and left edges in the first colour, right and bottom in the second,
-// inside the rectangle's exclusive right and bottom.
-void bevelRect(QPainter& painter, const QColor& first, const QColor& second, int left, int top, int right,
-               int bottom)
-{
-    line(painter, first, left, bottom, left, top);
-    line(painter, first, left, top, right, top);
-    line(painter, second, right, top, right, bottom);
-    line(painter, second, right, bottom, left, bottom);
-}
-
-void BevelWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const bool lowered = m_bevel->style() == TBevelStyle::bsLowered;
-    const QColor shadow = toQColor(clBtnShadow);
-    const QColor highlight = toQColor(clBtnHighlight);
-    const QColor first = lowered ? shadow : highlight;
-    const QColor second = lowered ? highlight : shadow;
-    const int w = width();
-    const int h = height();
-    switch (m_bevel->shape()) {
-    case TBevelShape::bsBox:
-        bevelRect(painter, first, second, 0, 0, w - 1, h - 1);
-        break;
-    case TBevelShape::bsFrame:
-        bevelRect(painter, second, second, 1, 1, w - 1, h - 1);
-        bevelRect(painter, first, first, 0, 0, w - 2, h - 2);
-        break;
-    case TBevelShape::bsTopLine:
-        line(painter, first, 0, 0, w, 0);
-        line(painter, second, 0, 1, w, 1);
-        break;
-    case TBevelShape::bsBottomLine:
-        line(painter, first, 0, h - 2, w, h - 2);
-        line(painter, second, 0, h - 1, w, h - 1);
-        break;
-    case TBevelShape::bsLeftLine:
-        line(painter, first, 0, 0, 0, h);
-        line(painter, second, 1, 0, 1, h);
-        break;
-    case TBevelShape::bsRightLine:
-        line(painter, first, w - 2, 0, w - 2, h);
-        line(painter, second, w - 1, 0, w - 1, h);
-        break;
-    case TBevelShape::bsSpacer:
-        break;
-    }
-}
-
 } // namespace
 
 QImage withBottomLeftTransparency(const QImage& picture)
@@ -163,8 +81,6 @@ QImage withBottomLeftTransparency(const QImage& picture)
     }
     return image;
 }
-
-// --- TImage -----------------------------------------------------------------
 
 TImage::TImage(TComponent* owner) : TControl(owner, new QLabel)
 {
@@ -237,84 +153,6 @@ bool TImage::setDesignProperty(const DesignProperty& property, const DesignConte
         return true;
     }
     return TControl::setDesignProperty(property, context);
-}
-
-// --- TBevel -----------------------------------------------------------------
-
-TBevel::TBevel(TComponent* owner) : TControl(owner, new BevelWidget(this))
-{
-    setBounds(QRect(0, 0, 50, 50));
-}
-
-void TBevel::setShape(TBevelShape shape)
-{
-    m_shape = shape;
-    widget()->update();
-}
-
-void TBevel::setStyle(TBevelStyle style)
-{
-    m_style = style;
-    widget()->update();
-}
-
-// --- TTimer -----------------------------------------------------------------
-
-TTimer::TTimer(TComponent* owner) : TComponent(owner), m_timer(new QTimer(this))
-{
-    connect(m_timer, &QTimer::timeout, this, &TTimer::tick);
-}
-
-void TTimer::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    restart();
-}
-
-void TTimer::setInterval(int milliseconds)
-{
-    m_interval = milliseconds;
-    restart();
-}
-
-void TTimer::setDesignInterval(int milliseconds)
-{
-    setInterval(checkedRange(milliseconds, 0, std::numeric_limits<int>::max()));
-}
-
-void TTimer::setOnTimer(std::function<void()> handler)
-{
-    m_hook = std::move(handler);
-    restart();
-}
-
-bool TTimer::isRunning() const
-{
-    return m_timer->isActive();
-}
-
-void TTimer::restart()
-{
-    m_timer->stop();
-    if (m_enabled && m_interval > 0 && (m_hook || m_onTimer.isBound()))
-        m_timer->start(m_interval);
-}
-
-void TTimer::tick()
-{
-    if (m_hook)
-        guardedCall(m_hook);
-    m_onTimer.invoke(this);
-}
-
-bool TTimer::setDesignProperty(const DesignProperty& property, const DesignContext& context)
-{
-    if (isNamed(property.name, "OnTimer")) {
-        m_onTimer = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
-        restart();
-        return true;
-    }
-    return TComponent::setDesignProperty(property, context);
 }
 
 } // namespace quilmo::platform

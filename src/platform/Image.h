@@ -5,10 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include <functional>
 #include <optional>
-
-class QTimer;
 
 namespace quilmo::platform {
 
@@ -64,70 +61,6 @@ private:
     bool m_autoSize = false;
     bool m_proportional = false;
     bool m_incrementalDisplay = false;
-};
-
-// A one-pixel 3D line or frame in the button shadow and highlight colours:
-// lowered draws shadow above or left of highlight, raised the reverse.
-class TBevel : public TControl
-{
-    Q_OBJECT
-    Q_PROPERTY(TBevelShape Shape READ shape WRITE setShape)
-    Q_PROPERTY(TBevelStyle Style READ style WRITE setStyle)
-
-public:
-    enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
-    Q_ENUM(TBevelShape)
-    enum class TBevelStyle { bsLowered, bsRaised };
-    Q_ENUM(TBevelStyle)
-
-    explicit TBevel(TComponent* owner);
-
-    TBevelShape shape() const { return m_shape; }
-    TBevelStyle style() const { return m_style; }
-    void setShape(TBevelShape shape);
-    void setStyle(TBevelStyle style);
-
-private:
-    TBevelShape m_shape = TBevelShape::bsBox;
-    TBevelStyle m_style = TBevelStyle::bsLowered;
-};
-
-using TBevelShape = TBevel::TBevelShape;
-using TBevelStyle = TBevel::TBevelStyle;
-
-// A timer component: ticks every Interval milliseconds while Enabled and
-// someone listens (the design's OnTimer or a hook set in code). Interval 0
-// never ticks. Setting Enabled or Interval restarts the count.
-class TTimer : public TComponent
-{
-    Q_OBJECT
-    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
-    Q_PROPERTY(int Interval READ interval WRITE setDesignInterval)
-
-public:
-    explicit TTimer(TComponent* owner);
-
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
-    int interval() const { return m_interval; }
-    void setInterval(int milliseconds);
-    // A design's interval may not be negative.
-    void setDesignInterval(int milliseconds);
-    // For a control that owns its timer: called on each tick, before OnTimer.
-    void setOnTimer(std::function<void()> handler);
-    bool isRunning() const;
-
-    bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
-
-private:
-    void restart();
-    void tick();
-
-    QTimer* m_timer;
-    bool m_enabled = true;
-    int m_interval = 1000;
-    std::function<void()> m_hook;
-    EventBinding m_onTimer;
 };
 
 } // namespace quilmo::platform
