@@ -204,27 +204,30 @@ QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes)
     return isSvg(data) ? renderSvgIcon(data, sizes, {1}) : pictureIcon(data);
 }
 
+void TImageList::setDesignWidth(qint64 width)
+{
+    m_size.setWidth(static_cast<int>(std::clamp<qint64>(width, 0, kMaxListPictureExtent)));
+}
+
+void TImageList::setDesignHeight(qint64 height)
+{
+    m_size.setHeight(static_cast<int>(std::clamp<qint64>(height, 0, kMaxListPictureExtent)));
+}
+
 bool TImageList::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Width")) {
-        m_size.setWidth(static_cast<int>(std::clamp<qint64>(integerValue(value), 0, kMaxListPictureExtent)));
-    } else if (isNamed(name, "Height")) {
-        m_size.setHeight(static_cast<int>(std::clamp<qint64>(integerValue(value), 0, kMaxListPictureExtent)));
-    } else if (isNamed(name, "Pictures.Strings")) {
+    if (isNamed(property.name, "Pictures.Strings")) {
         QList<QIcon> icons;
-        for (const QString& entry : stringListValue(value)) {
+        for (const QString& entry : stringListValue(property.value)) {
             DesignValue picture;
             picture.kind = DesignValue::Kind::String;
             picture.text = entry;
             icons.append(iconFromData(pictureData(picture, context), m_size));
         }
         m_icons = icons;
-    } else {
-        return TComponent::setDesignProperty(property, context);
+        return true;
     }
-    return true;
+    return TComponent::setDesignProperty(property, context);
 }
 
 } // namespace quilmo::platform

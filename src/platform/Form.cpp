@@ -272,10 +272,10 @@ void TForm::applyPosition()
     QWidget* window = widget();
     const QSize outer(bounds().width(), bounds().height());
     QRect area;
-    if (isNamed(m_position, "poScreenCenter") || isNamed(m_position, "poDesktopCenter")) {
+    if (m_position == TPosition::poScreenCenter || m_position == TPosition::poDesktopCenter) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             area = screen->availableGeometry();
-    } else if (isNamed(m_position, "poMainFormCenter") || isNamed(m_position, "poOwnerFormCenter")) {
+    } else if (m_position == TPosition::poMainFormCenter || m_position == TPosition::poOwnerFormCenter) {
         TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
         if (main != nullptr && main != this && main->widget()->isVisible())
             area = main->widget()->frameGeometry();
@@ -294,24 +294,25 @@ void TForm::applyBorder()
     QWidget* window = widget();
     const bool visible = window->isVisible();
     Qt::WindowFlags flags = Qt::Window;
-    const bool tool = isNamed(m_borderStyle, "bsToolWindow") || isNamed(m_borderStyle, "bsSizeToolWin");
+    const bool tool =
+        m_borderStyle == TFormBorderStyle::bsToolWindow || m_borderStyle == TFormBorderStyle::bsSizeToolWin;
+    const bool dialog = m_borderStyle == TFormBorderStyle::bsDialog;
     // A tool window is a utility window to the desktop: small title bar,
     // close box only.
     if (tool)
         flags = Qt::Tool;
-    else if (isNamed(m_borderStyle, "bsDialog"))
+    else if (dialog)
         flags = Qt::Dialog;
-    if (isNamed(m_borderStyle, "bsNone")) {
+    if (m_borderStyle == TFormBorderStyle::bsNone) {
         flags |= Qt::FramelessWindowHint;
     } else {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (m_borderIcons.contains(u"biSystemMenu", Qt::CaseInsensitive)) {
+        if (m_borderIcons.testFlag(biSystemMenu)) {
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (!tool && !isNamed(m_borderStyle, "bsDialog")) {
-                if (m_borderIcons.contains(u"biMinimize", Qt::CaseInsensitive))
+            if (!tool && !dialog) {
+                if (m_borderIcons.testFlag(biMinimize))
                     flags |= Qt::WindowMinimizeButtonHint;
-                if (m_borderIcons.contains(u"biMaximize", Qt::CaseInsensitive) &&
-                    isNamed(m_borderStyle, "bsSizeable"))
+                if (m_borderIcons.testFlag(biMaximize) && m_borderStyle == TFormBorderStyle::bsSizeable)
                     flags |= Qt::WindowMaximizeButtonHint;
             }
         }
@@ -321,49 +322,75 @@ void TForm::applyBorder()
         window->show();
 }
 
+void TForm::setDesignLeft(qint64 left)
+{
+    const QRect r = bounds();
+    TControl::setBounds(boundedRect(left, r.y(), r.width(), r.height()));
+    widget()->move(bounds().topLeft());
+}
+
+void TForm::setDesignTop(qint64 top)
+{
+    const QRect r = bounds();
+    TControl::setBounds(boundedRect(r.x(), top, r.width(), r.height()));
+    widget()->move(bounds().topLeft());
+}
+
+void TForm::setDesignWidth(qint64 width)
+{
+    const QRect r = bounds();
+    TControl::setBounds(boundedRect(r.x(), r.y(), width, r.height()));
+    widget()->resize(bounds().width() - kFrameWidth, widget()->height());
+}
+
+void TForm::setDesignHeight(qint64 height)
+{
+    const QRect r = bounds();
+    TControl::setBounds(boundedRect(r.x(), r.y(), r.width(), height));
+    widget()->resize(widget()->width(), bounds().height() - kFrameHeight);
+}
+
+void TForm::setClientWidth(qint64 width)
+{
+    setDesignWidth(boundedExtent(width) + kFrameWidth);
+}
+
+void TForm::setClientHeight(qint64 height)
+{
+    setDesignHeight(boundedExtent(height) + kFrameHeight);
+}
+
+void TForm::setMinimumOuterWidth(qint64 width)
+{
+    widget()->setMinimumWidth(qMax(0, boundedExtent(width) - kFrameWidth));
+}
+
+void TForm::setMinimumOuterHeight(qint64 height)
+{
+    widget()->setMinimumHeight(qMax(0, boundedExtent(height) - kFrameHeight));
+}
+
+void TForm::setBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style;
+    applyBorder();
+}
+
+void TForm::setBorderIcons(TBorderIcons icons)
+{
+    m_borderIcons = icons;
+    applyBorder();
+}
+
 bool TForm::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
     const QString& name = property.name;
     const DesignValue& value = property.value;
-    QWidget* window = widget();
-    if (isNamed(name, "Caption")) {
-        window->setWindowTitle(stringValue(value));
-    } else if (isNamed(name, "Left") || isNamed(name, "Top")) {
-        const qint64 v = integerValue(value);
-        const QRect r = bounds();
-        TControl::setBounds(isNamed(name, "Left") ? boundedRect(v, r.y(), r.width(), r.height())
-                                                  : boundedRect(r.x(), v, r.width(), r.height()));
-        window->move(bounds().topLeft());
-    } else if (isNamed(name, "Width") || isNamed(name, "ClientWidth")) {
-        const qint64 v = integerValue(value);
-        const QRect r = bounds();
-        TControl::setBounds(boundedRect(
-            r.x(), r.y(), isNamed(name, "Width") ? v : boundedExtent(v) + kFrameWidth, r.height()));
-        window->resize(bounds().width() - kFrameWidth, window->height());
-    } else if (isNamed(name, "Height") || isNamed(name, "ClientHeight")) {
-        const qint64 v = integerValue(value);
-        const QRect r = bounds();
-        TControl::setBounds(boundedRect(r.x(), r.y(), r.width(),
-                                        isNamed(name, "Height") ? v : boundedExtent(v) + kFrameHeight));
-        window->resize(window->width(), bounds().height() - kFrameHeight);
-    } else if (isNamed(name, "Constraints.MinWidth")) {
-        window->setMinimumWidth(qMax(0, boundedExtent(integerValue(value)) - kFrameWidth));
-    } else if (isNamed(name, "Constraints.MinHeight")) {
-        window->setMinimumHeight(qMax(0, boundedExtent(integerValue(value)) - kFrameHeight));
-    } else if (isNamed(name, "BorderStyle")) {
-        m_borderStyle = identifierValue(value);
-        applyBorder();
-    } else if (isNamed(name, "BorderIcons")) {
-        m_borderIcons = setValue(value);
-        applyBorder();
-    } else if (isNamed(name, "Position")) {
-        m_position = identifierValue(value);
-    } else if (isNamed(name, "Icon")) {
+    if (isNamed(name, "Icon")) {
         // Every size of the icon theme, so task bars and switchers never scale up.
-        static const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
-        window->setWindowIcon(iconFromData(pictureData(value, context), sizes));
-    } else if (isNamed(name, "KeyPreview")) {
-        m_keyPreview = booleanValue(value);
+        static const QList<QSize> sizes = {{16, 16}, {24, 24},   {32, 32},  {48, 48},
+                                           {64, 64}, {128, 128}, {256, 256}};
+        widget()->setWindowIcon(iconFromData(pictureData(value, context), sizes));
     } else if (isNamed(name, "OnCreate")) {
         m_onCreate = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else if (isNamed(name, "OnShow")) {
@@ -372,9 +399,6 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
         m_onDestroy = EventBinding::bind(context.root, identifierValue(value), "QObject*");
     } else if (isNamed(name, "OnClose")) {
         m_onClose = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else if (isNamed(name, "Visible")) {
-        // A window is shown by the program, never by reading its design.
-        booleanValue(value);
     } else {
         return TWinControl::setDesignProperty(property, context);
     }
@@ -384,7 +408,8 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
 void TForm::Loaded()
 {
     TWinControl::Loaded();
-    const bool fixed = !isNamed(m_borderStyle, "bsSizeable") && !isNamed(m_borderStyle, "bsSizeToolWin");
+    const bool fixed =
+        m_borderStyle != TFormBorderStyle::bsSizeable && m_borderStyle != TFormBorderStyle::bsSizeToolWin;
     if (fixed)
         widget()->setFixedSize(bounds().width() - kFrameWidth, bounds().height() - kFrameHeight);
     else

@@ -12,6 +12,11 @@ namespace quilmo::platform {
 
 class TForm;
 
+// The frame a window adds around its client area, as the designs count it:
+// their Width and Height are outer sizes.
+inline constexpr int kFrameWidth = 8;
+inline constexpr int kFrameHeight = 27;
+
 // The top-level widget of a window; forwards what the window reacts to.
 class FormWidget : public QWidget
 {
@@ -36,10 +41,44 @@ private:
 class TForm : public TWinControl
 {
     Q_OBJECT
+    // KeyPreview too: no window of the program previews its keys.
     Q_CLASSINFO("IgnoredDesignProperties",
-                "PixelsPerInch,TextHeight,OldCreateOrder,FormStyle,WindowState,Scaled,AutoScroll")
+                "PixelsPerInch,TextHeight,OldCreateOrder,FormStyle,WindowState,Scaled,AutoScroll,KeyPreview")
+    // The window's own Left, Top, Width and Height: outer sizes placed on the
+    // screen, in 64 bits so an absurd design value is bounded, not refused.
+    Q_PROPERTY(qint64 Left READ designLeft WRITE setDesignLeft)
+    Q_PROPERTY(qint64 Top READ designTop WRITE setDesignTop)
+    Q_PROPERTY(qint64 Width READ designWidth WRITE setDesignWidth)
+    Q_PROPERTY(qint64 Height READ designHeight WRITE setDesignHeight)
+    Q_PROPERTY(qint64 ClientWidth READ clientWidth WRITE setClientWidth)
+    Q_PROPERTY(qint64 ClientHeight READ clientHeight WRITE setClientHeight)
+    Q_PROPERTY(qint64 ConstraintsMinWidth READ minimumOuterWidth WRITE setMinimumOuterWidth)
+    Q_PROPERTY(qint64 ConstraintsMinHeight READ minimumOuterHeight WRITE setMinimumOuterHeight)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(TFormBorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(TBorderIcons BorderIcons READ borderIcons WRITE setBorderIcons)
+    Q_PROPERTY(TPosition Position MEMBER m_position)
+    // A window is shown by the program, never by reading its design.
+    Q_PROPERTY(bool Visible READ isVisible WRITE ignoreDesignVisible)
 
 public:
+    enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+    Q_ENUM(TFormBorderStyle)
+    enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+    Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
+    Q_FLAG(TBorderIcons)
+    enum class TPosition {
+        poDesigned,
+        poDefault,
+        poDefaultPosOnly,
+        poDefaultSizeOnly,
+        poScreenCenter,
+        poDesktopCenter,
+        poMainFormCenter,
+        poOwnerFormCenter
+    };
+    Q_ENUM(TPosition)
+
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
@@ -51,6 +90,27 @@ public:
     QString className() const;
 
     QString Caption() const { return widget()->windowTitle(); }
+    void setCaption(const QString& caption) { widget()->setWindowTitle(caption); }
+    qint64 designLeft() const { return bounds().x(); }
+    qint64 designTop() const { return bounds().y(); }
+    qint64 designWidth() const { return bounds().width(); }
+    qint64 designHeight() const { return bounds().height(); }
+    qint64 clientWidth() const { return bounds().width() - kFrameWidth; }
+    qint64 clientHeight() const { return bounds().height() - kFrameHeight; }
+    void setDesignLeft(qint64 left);
+    void setDesignTop(qint64 top);
+    void setDesignWidth(qint64 width);
+    void setDesignHeight(qint64 height);
+    void setClientWidth(qint64 width);
+    void setClientHeight(qint64 height);
+    qint64 minimumOuterWidth() const { return widget()->minimumWidth() + kFrameWidth; }
+    qint64 minimumOuterHeight() const { return widget()->minimumHeight() + kFrameHeight; }
+    void setMinimumOuterWidth(qint64 width);
+    void setMinimumOuterHeight(qint64 height);
+    TFormBorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(TFormBorderStyle style);
+    TBorderIcons borderIcons() const { return m_borderIcons; }
+    void setBorderIcons(TBorderIcons icons);
     void Show();
     void Hide();
     void Close();
@@ -90,20 +150,16 @@ private:
     // Where the focus goes when the window is shown.
     void focusOnShow();
 
-    QString m_borderStyle = QStringLiteral("bsSizeable");
-    QStringList m_borderIcons = {"biSystemMenu", "biMinimize", "biMaximize"};
-    QString m_position = QStringLiteral("poDesigned");
+    void ignoreDesignVisible(bool) {}
+
+    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TBorderIcons m_borderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    TPosition m_position = TPosition::poDesigned;
     TModalResult m_modalResult = TModalResult::mrNone;
     bool m_inModalLoop = false;
-    bool m_keyPreview = false;
     bool m_destroyed = false;
     bool m_created = false;
     QEventLoop* m_modalLoop = nullptr;
 };
-
-// The frame a window adds around its client area, as the designs count it:
-// their Width and Height are outer sizes.
-inline constexpr int kFrameWidth = 8;
-inline constexpr int kFrameHeight = 27;
 
 } // namespace quilmo::platform
