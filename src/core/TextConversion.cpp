@@ -143,6 +143,8 @@ CharacterMap::CharacterMap(const ByteMap& bytes)
         const std::size_t index = detail::utf8VectorIndex(0xC0 | (c >> 6), c);
         m_vector.first[index] = bytes[0];
         m_vector.second[index] = length == 2 ? bytes[1] : 0;
+        m_vector.secondBytesChange =
+            m_vector.secondBytesChange || (length == 2 && bytes[1] != (0x80 | (c & 0x3F)));
     }
     for (const unsigned char slot : m_markSlot)
         m_vector.marksCompose = m_vector.marksCompose || slot != 0;

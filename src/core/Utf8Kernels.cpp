@@ -63,15 +63,16 @@ convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in,
             const __m512i first =
                 _mm512_mask_blend_epi8(upperHalf, _mm512_permutex2var_epi8(first0, index, first1),
                                        _mm512_permutex2var_epi8(first2, index, first3));
-            const __m512i second =
-                _mm512_mask_blend_epi8(upperHalf, _mm512_permutex2var_epi8(second0, index, second1),
-                                       _mm512_permutex2var_epi8(second2, index, second3));
-            const __m512i secondInPlace = _mm512_permutexvar_epi8(toNextLane, second);
-            const __mmask64 mappedSeconds = mapped << 1;
             result = _mm512_mask_blend_epi8(mapped, result, first);
-            result = _mm512_mask_blend_epi8(mappedSeconds, result, secondInPlace);
-            const __mmask64 dropped =
-                mappedSeconds & _mm512_cmpeq_epi8_mask(secondInPlace, _mm512_setzero_si512());
+            if (tables.secondBytesChange) {
+                const __m512i second =
+                    _mm512_mask_blend_epi8(upperHalf, _mm512_permutex2var_epi8(second0, index, second1),
+                                           _mm512_permutex2var_epi8(second2, index, second3));
+                result =
+                    _mm512_mask_blend_epi8(mapped << 1, result, _mm512_permutexvar_epi8(toNextLane, second));
+            }
+            // An image of one byte (ASCII) drops the sequence's second byte.
+            const __mmask64 dropped = (mapped & ~_mm512_movepi8_mask(first)) << 1;
             const __mmask64 kept = lanes & ~dropped;
             _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(kept, result));
             out += _mm_popcnt_u64(kept);

@@ -26,6 +26,9 @@ struct Utf8VectorTables
     alignas(64) ByteTable second{};
     // Marks (U+0300 to U+033F, lead byte CC) compose with the letter before.
     bool marksCompose = false;
+    // Some two-byte image has another second byte than its character, as
+    // when ô becomes ö; the tables of Slovak and Czech letters have none.
+    bool secondBytesChange = false;
 };
 
 inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
