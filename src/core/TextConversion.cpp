@@ -468,6 +468,17 @@ std::string CharacterMap::convertUtf8(std::string_view text) const
     return result;
 }
 
+std::size_t utf16PieceEnd(std::u16string_view text, std::size_t from, std::size_t length)
+{
+    std::size_t end = std::min(text.size(), from + std::max<std::size_t>(length, 1));
+    const auto joinsThePrevious = [](char16_t c) {
+        return c - 0x300u < 0x40u || (c >= 0xDC00 && c <= 0xDFFF);
+    };
+    while (end < text.size() && joinsThePrevious(text[end]))
+        ++end;
+    return end;
+}
+
 std::size_t displayLength(std::u16string_view text)
 {
     std::size_t length = 0;

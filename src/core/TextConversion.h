@@ -132,6 +132,12 @@ private:
     bool m_asciiIdentity = true;
 };
 
+// Where a piece of UTF-16 text that starts at `from` and holds about `length`
+// characters may end so that converting the pieces one by one gives what
+// converting the whole text gives: never before a mark that may compose with
+// the character before it, nor inside a surrogate pair.
+std::size_t utf16PieceEnd(std::u16string_view text, std::size_t from, std::size_t length);
+
 // The length shown to the user: one per character, two per line break (CR LF
 // as the code page 1250 text has it). A line break is CR LF, a lone CR or LF,
 // or U+2029; a surrogate pair is one character.

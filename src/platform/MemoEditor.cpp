@@ -41,11 +41,30 @@ bool typesText(const QKeyEvent* event)
     return !text.isEmpty() && text.front().isPrint();
 }
 
-void replaceWholeText(QTextDocument* document, const QString& text)
+void replaceWholeText(QTextDocument* document, const std::function<bool(QString& piece)>& nextPiece)
 {
+    // Clearing frees the old text at once. Removed by an edit, it would stay
+    // in the document's buffer, beside the new text, until the buffer next
+    // happens to be compacted.
+    if (!document->isEmpty())
+        document->clear();
     QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    cursor.beginEditBlock();
+    QString piece;
+    while (nextPiece(piece))
+        cursor.insertText(piece);
+    cursor.endEditBlock();
+}
+
+// Hands out the whole text as one piece.
+std::function<bool(QString& piece)> wholeText(const QString& text)
+{
+    return [&text, given = false](QString& piece) mutable {
+        if (given)
+            return false;
+        piece = text;
+        return given = true;
+    };
 }
 
 } // namespace
@@ -84,10 +103,15 @@ template <typename Action> void MemoEditor::edit(Edit kind, Action&& action)
 
 void MemoEditor::replaceAll(const QString& text, const QString& previous)
 {
+    replaceAll(wholeText(text), previous);
+}
+
+void MemoEditor::replaceAll(const std::function<bool(QString& piece)>& nextPiece, const QString& previous)
+{
     const Snapshot before = m_undo;
     m_undo = {previous.isNull() ? this->text() : previous, textCursor().position(), true};
     m_changed = false;
-    replaceWholeText(document(), text);
+    replaceWholeText(document(), nextPiece);
     if (!m_changed)
         m_undo = before;
     m_lastEdit = Edit::Other;
@@ -103,7 +127,7 @@ void MemoEditor::undoLastEdit()
     if (!m_undo.valid || isReadOnly())
         return;
     const Snapshot restored = std::exchange(m_undo, Snapshot{text(), textCursor().position(), true});
-    replaceWholeText(document(), restored.text);
+    replaceWholeText(document(), wholeText(restored.text));
     QTextCursor cursor(document());
     cursor.setPosition(qBound(0, restored.position, document()->characterCount() - 1));
     setTextCursor(cursor);
