@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -67,10 +68,42 @@ std::function<bool(QString& piece)> wholeText(const QString& text)
     };
 }
 
+// The plain text layout, keeping the shaped glyphs of long lines. A line's
+// layout otherwise drops them once laid out, and every paint (each blink of
+// the caret) and every caret position asked for shaped the whole line again:
+// a second per blink in a line of a few megabytes. Short lines are shaped
+// again cheaply and keep nothing, so a large text of ordinary lines costs
+// no more memory than before.
+class GlyphCachingLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        const QTextDocument* text = document();
+        QTextBlock block = text->findBlock(from);
+        const QTextBlock last = text->findBlock(qMax(0, from + charsAdded));
+        for (; block.isValid(); block = block.next()) {
+            if (block.length() > kLongLine)
+                block.layout()->setCacheEnabled(true);
+            if (block == last)
+                break;
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    static constexpr int kLongLine = 4096;
+};
+
 } // namespace
 
 MemoEditor::MemoEditor(QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new GlyphCachingLayout(text));
+    setDocument(text);
     // The one step of history is kept here; the document keeps none, so a
     // large text is not held again in its undo stack.
     document()->setUndoRedoEnabled(false);
