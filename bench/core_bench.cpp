@@ -9,6 +9,7 @@
 #include "CanonicalDecompositions.h"
 #include "PairTable.h"
 #include "TextConversion.h"
+#include "VectorPath.h"
 #include "znaky_default.h"
 
 #include <benchmark/benchmark.h>
@@ -40,8 +41,9 @@ std::u16string decomposed(std::u16string_view text)
     result.reserve(text.size() + text.size() / 8);
     for (const char16_t c : text) {
         const auto& letters = quilmo::kCp1250Decompositions;
-        const auto* letter = std::lower_bound(letters.begin(), letters.end(), c,
-                                              [](const auto& d, char16_t value) { return d.composed < value; });
+        const auto* letter =
+            std::lower_bound(letters.begin(), letters.end(), c,
+                             [](const auto& d, char16_t value) { return d.composed < value; });
         if (letter != letters.end() && letter->composed == c) {
             result += letter->base;
             result += letter->mark;
@@ -94,22 +96,36 @@ void report(benchmark::State& state, std::size_t bytes, std::size_t characters)
 
 // The work runs in place, so each iteration starts from a fresh copy, made
 // outside the timed part.
-template <typename Buffer>
-void restore(benchmark::State& state, Buffer& work, const Buffer& original)
+template <typename Buffer> void restore(benchmark::State& state, Buffer& work, const Buffer& original)
 {
     state.PauseTiming();
     std::memcpy(work.data(), original.data(), original.size() * sizeof(original[0]));
     state.ResumeTiming();
 }
 
+// The benchmark's argument picks one of the instruction sets the machine has.
+quilmo::VectorPath pathOf(benchmark::State& state)
+{
+    const quilmo::VectorPath path =
+        quilmo::availableVectorPaths().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(std::string(quilmo::vectorPathName(path)));
+    return path;
+}
+
+void everyPath(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->DenseRange(0, static_cast<int>(quilmo::availableVectorPaths().size()) - 1);
+}
+
 void BM_Cp1250_ComposedMap(benchmark::State& state)
 {
+    const quilmo::VectorPath path = pathOf(state);
     const std::string& original = texts().cp1250;
     const quilmo::ByteMap map = quilmo::composeByteMap(defaultTable());
     std::string work = original;
     for (auto _ : state) {
         restore(state, work, original);
-        quilmo::applyByteMap(reinterpret_cast<unsigned char*>(work.data()), work.size(), map);
+        quilmo::applyByteMap(reinterpret_cast<unsigned char*>(work.data()), work.size(), map, path);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }
@@ -132,7 +148,8 @@ void BM_Cp1250_PassPerPair(benchmark::State& state)
 
 void convertUtf8(benchmark::State& state, const std::string& input)
 {
-    const quilmo::CharacterMap characters(defaultTable());
+    quilmo::CharacterMap characters(defaultTable());
+    characters.useVectorPath(pathOf(state));
     std::vector<unsigned char> out(quilmo::CharacterMap::maxUtf8Output(input.size()));
     // Touch every page now, so the first iteration pays no page faults.
     std::memset(out.data(), 0, out.size());
@@ -194,10 +211,10 @@ void BM_Reference_Memcpy(benchmark::State& state)
     report(state, input.size(), texts().utf16.size());
 }
 
-BENCHMARK(BM_Cp1250_ComposedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cp1250_ComposedMap)->Apply(everyPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp1250_PassPerPair)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Utf8_Convert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Utf8_Convert_Decomposed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8_Convert)->Apply(everyPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8_Convert_Decomposed)->Apply(everyPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf16_Apply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf16_Apply_Decomposed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_Memcpy)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Runs the core benchmarks, then times quilmo-convert end to end on a 100 MiB
-# Slovak/Czech-shaped text against cat, iconv and tr, and cross-checks its
-# output against tr's.
+# Runs the core benchmarks (each instruction set the machine has, beside
+# memcpy), then times quilmo-convert end to end on a 100 MiB Slovak/Czech-shaped
+# text against cat, iconv and tr and cross-checks its output against tr's;
+# then the main window: Convert and a keystroke on 10 MB, Convert's peak
+# memory on 10 MB and 190 MB, and one line of 5 MB, offscreen and (with
+# xvfb-run) in a real window.
 #   bench/run_benchmarks.sh BUILD_DIR [core_bench options, e.g. --benchmark_filter=Utf8]
-# Each command is timed by wall clock, best of three runs, reading the file and
-# writing to /dev/null. Exits 1 when the cross-check fails; the speed goals are
+# Each command is timed by wall clock, the median of five runs, reading the
+# file and writing to /dev/null; on a machine shared with other work the
+# figures are noisy. Exits 1 when the cross-check fails; the speed goals are
 # reported, not enforced, as they depend on the machine.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -17,7 +21,7 @@ build="$(cd "$1" && pwd)"
 shift
 bin="$build/bin"
 
-for program in core_bench quilmo-convert quilmo-bench-corpus; do
+for program in core_bench quilmo-convert quilmo-bench-corpus gui_bench convert_memory quilmo; do
     if [ ! -x "$bin/$program" ]; then
         echo "$0: $bin/$program is missing; build it first: cmake --build $build" >&2
         exit 1
@@ -42,8 +46,11 @@ if [ "$(LC_ALL=C; echo "${#find_set} ${#replace_set}")" != "46 46" ]; then
     exit 1
 fi
 
-echo "== Core throughput (core_bench) =="
-"$bin/core_bench" "$@"
+echo "== Core throughput, in memory (core_bench, median of 3) =="
+if [ $# -eq 0 ]; then
+    set -- --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+fi
+"$bin/core_bench" "$@" 2>&1 | grep -v -E '_(mean|stddev|cv) '
 echo
 
 "$bin/quilmo-bench-corpus" "$size" >"$utf8"
@@ -56,26 +63,24 @@ cat "$utf8" "$cp1250" >/dev/null
 run_iconv() { LC_ALL=C.UTF-8 iconv -f UTF-8 -t ASCII//TRANSLIT "$utf8"; }
 run_tr() { LC_ALL=C tr "$find_set" "$replace_set" <"$cp1250"; }
 
-# Prints the best wall-clock time of three runs of the command, in microseconds.
-best_of_three() {
-    local best=0 start end _
-    for _ in 1 2 3; do
+# Prints the median wall-clock time of five runs of the command, in microseconds.
+median_of_five() {
+    local times=() start end _
+    for _ in 1 2 3 4 5; do
         start=${EPOCHREALTIME/[.,]/}
         "$@" >/dev/null
         end=${EPOCHREALTIME/[.,]/}
-        if [ "$best" -eq 0 ] || [ $((end - start)) -lt "$best" ]; then
-            best=$((end - start))
-        fi
+        times+=($((end - start)))
     done
-    echo "$best"
+    printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
 }
 
-echo "== End to end, best of 3 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
-t_cat=$(best_of_three cat "$utf8")
-t_utf8=$(best_of_three "$bin/quilmo-convert" "$utf8")
-t_iconv=$(best_of_three run_iconv)
-t_cp1250=$(best_of_three "$bin/quilmo-convert" --encoding cp1250 "$cp1250")
-t_tr=$(best_of_three run_tr)
+echo "== End to end, median of 5 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
+t_cat=$(median_of_five cat "$utf8")
+t_utf8=$(median_of_five "$bin/quilmo-convert" "$utf8")
+t_iconv=$(median_of_five run_iconv)
+t_cp1250=$(median_of_five "$bin/quilmo-convert" --encoding cp1250 "$cp1250")
+t_tr=$(median_of_five run_tr)
 
 row() { # label microseconds bytes
     awk -v label="$1" -v us="$2" -v bytes="$3" \
@@ -96,9 +101,9 @@ ratio() { # label numerator denominator comparison goal
         printf "%-44s %8.2f   goal %s %s   %s\n", label, r, op, goal, (met ? "met" : "MISSED")
     }'
 }
-ratio "quilmo-convert UTF-8 time / cat time" "$t_utf8" "$t_cat" "<=" 3
-ratio "iconv time / quilmo-convert UTF-8 time" "$t_iconv" "$t_utf8" ">=" 10
-ratio "tr time / quilmo-convert cp1250 time" "$t_tr" "$t_cp1250" ">" 1
+ratio "quilmo-convert UTF-8 time / cat time" "$t_utf8" "$t_cat" "<=" 1.5
+ratio "iconv time / quilmo-convert UTF-8 time" "$t_iconv" "$t_utf8" ">=" 50
+ratio "tr time / quilmo-convert cp1250 time" "$t_tr" "$t_cp1250" ">=" 3
 echo
 
 # quilmo-convert on the UTF-8 file must give what tr gives on the code page
@@ -111,5 +116,18 @@ else
 fi
 
 echo
-echo "== Main window, 10 MB text (offscreen) =="
-QT_QPA_PLATFORM=offscreen "$build/bin/gui_bench" 2>/dev/null
+echo "== Main window: 10 MB text, then one line of 5 MB (offscreen, medians) =="
+# In a folder of its own: closing the window writes quilmo.ini.
+(cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/gui_bench" 2>/dev/null)
+
+for megabytes in 10 190; do
+    echo
+    echo "== Convert's memory, ${megabytes} MB pasted (goal: own extra <= 2 x the UTF-8 text) =="
+    (cd "$work" && QT_QPA_PLATFORM=offscreen "$bin/convert_memory" "$megabytes" 2>/dev/null)
+done
+
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xclip >/dev/null; then
+    echo
+    echo "== Main window in a real window (Xvfb) =="
+    "$(dirname "$0")/long_line_probe.sh" "$build" 2>/dev/null | grep -v '^X connection'
+fi

@@ -8,6 +8,7 @@
 #include "Cp1250.h"
 #include "PairTable.h"
 #include "TextConversion.h"
+#include "VectorPath.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -187,6 +188,14 @@ std::string convertInBlocks(std::string_view text, const quilmo::CharacterMap& m
     }
 }
 
+std::string passPerPair(std::string_view text, const quilmo::PairTable& table)
+{
+    std::string bytes(text);
+    for (const quilmo::TCharPair& pair : table.pairs())
+        quilmo::Replace_char(bytes, pair.Find, pair.ReplaceWith);
+    return bytes;
+}
+
 const quilmo::CharacterMap& defaultMap()
 {
     static const quilmo::CharacterMap map = [] {
@@ -216,9 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Code page 1250: the composed map is the table's passes one after another.
     std::string bytes(text);
     quilmo::applyPairs(bytes, table);
-    std::string byPass(text);
-    for (const quilmo::TCharPair& pair : table.pairs())
-        quilmo::Replace_char(byPass, pair.Find, pair.ReplaceWith);
+    const std::string byPass = passPerPair(text, table);
     if (bytes.size() != text.size() || bytes != byPass)
         fail("the composed byte map differs from the table's passes");
 
@@ -228,6 +235,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("UTF-8 conversion differs from the byte-at-a-time reading");
     if (convertInBlocks(text, map, seed) != converted)
         fail("converting in blocks differs from converting the whole text");
+
+    // Every instruction set the machine has gives the same bytes, also on a
+    // text long enough for several vector blocks.
+    std::string longer(text);
+    while (!text.empty() && longer.size() < 300)
+        longer += text;
+    quilmo::CharacterMap onPath(table);
+    onPath.useVectorPath(quilmo::VectorPath::Scalar);
+    const std::string longerConverted = onPath.convertUtf8(longer);
+    for (const quilmo::VectorPath path : quilmo::availableVectorPaths()) {
+        std::string mapped(longer);
+        quilmo::applyByteMap(reinterpret_cast<unsigned char*>(mapped.data()), mapped.size(),
+                             quilmo::composeByteMap(table), path);
+        if (mapped != passPerPair(longer, table))
+            fail("a vector path of the byte map differs from the table's passes");
+        onPath.useVectorPath(path);
+        if (onPath.convertUtf8(text) != converted || onPath.convertUtf8(longer) != longerConverted)
+            fail("a vector path of the UTF-8 conversion differs from the scalar one");
+        if (convertInBlocks(longer, onPath, seed) != longerConverted)
+            fail("a vector path converting in blocks differs from the scalar one");
+    }
 
     // Code page 1250 text decoded to Unicode converts as the bytes do.
     std::string decoded;

@@ -8,15 +8,13 @@
 #include "Application.h"
 #include "Classes.h"
 #include "Corpus.h"
+#include "MemoEditor.h"
 #include "RegisterControls.h"
-#include "TextConversion.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,9 +104,9 @@ int main(int argc, char** argv)
         std::_Exit(0);
 
     // Convert's steps one by one, on the converted text (nothing left to map,
-    // so the same copies are made but the box would not be written: write it
-    // anyway, as a first Convert does).
-    QPlainTextEdit* editor = Form1->Memo1->editor();
+    // so the box would not be written: write it anyway, as a first Convert
+    // does).
+    MemoEditor* editor = Form1->Memo1->editor();
     const auto step = [&](const char* name, double before) {
         const double peak = statusMiB("VmHWM:");
         std::printf("  %-34s +%7.1f MiB at its peak\n", name, peak - before);
@@ -118,19 +116,20 @@ int main(int argc, char** argv)
     resetPeak();
     double before = statusMiB("VmRSS:");
     {
-        QString text = Form1->Memo1->text();
+        const QString text = Form1->Memo1->text();
         before = step("take the text out (toRawText)", before);
-        const CharacterMap map(Pairs);
-        const auto converted =
-            map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
-        text.truncate(static_cast<qsizetype>(converted.size));
-        before = step("map it in place", before);
-        const bool changed = text != Form1->Memo1->text();
-        before = step(changed ? "compare with a second copy" : "compare with a second copy (same)", before);
-        QTextCursor cursor(editor->document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-        step("write it back as one edit", before);
+        // The pieces Convert hands the box: copies of a million characters.
+        qsizetype at = 0;
+        editor->replaceAll(
+            [&](QString& piece) {
+                if (at >= text.size())
+                    return false;
+                piece = text.mid(at, qsizetype{1} << 20);
+                at += piece.size();
+                return true;
+            },
+            text);
+        step("write it back in pieces, original kept", before);
     }
     std::fflush(stdout);
     std::_Exit(0);

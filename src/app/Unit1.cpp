@@ -19,6 +19,13 @@ using namespace platform;
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// Characters converted at a time when Convert writes the text back.
+constexpr std::size_t kConvertPiece = std::size_t{1} << 20;
+
+} // namespace
+
 qint64 displayLength(const QTextDocument& document)
 {
     // characterCount() holds one separator per block, the last one included.
@@ -57,15 +64,36 @@ void TForm1::Convert_it()
     StatusBar1->setSimpleText(LoadMessage(kMsgWorking));
     Application->ProcessMessages();
 
+    // The converted text goes into the box piece by piece, so that besides
+    // the box's copy only the original (kept for Undo) exists whole. Whether
+    // anything changes is known before the box is touched.
     const CharacterMap map(Pairs);
-    QString text = original;
-    // A decomposed letter becomes one character: the text may get shorter.
-    const auto converted =
-        map.applyToUtf16(reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(text.size()));
-    text.truncate(static_cast<qsizetype>(converted.size));
-    // One edit replacing the whole text, so Undo brings back the original.
-    if (converted.changed)
-        Memo1->editor()->replaceAll(text, original);
+    const std::u16string_view source(reinterpret_cast<const char16_t*>(original.utf16()),
+                                     static_cast<std::size_t>(original.size()));
+    std::size_t at = 0;
+    bool changed = false;
+    const auto nextPiece = [&](QString& piece) {
+        if (at >= source.size())
+            return false;
+        const std::size_t end = utf16PieceEnd(source, at, kConvertPiece);
+        piece = original.mid(static_cast<qsizetype>(at), static_cast<qsizetype>(end - at));
+        // A decomposed letter becomes one character: the piece may get shorter.
+        const auto converted = map.applyToUtf16(reinterpret_cast<char16_t*>(piece.data()),
+                                                static_cast<std::size_t>(piece.size()));
+        piece.truncate(static_cast<qsizetype>(converted.size));
+        changed = changed || converted.changed;
+        at = end;
+        return true;
+    };
+    // A piece at a time until one changes; an unchanged text is never written.
+    QString piece;
+    while (!changed && nextPiece(piece))
+        continue;
+    if (changed) {
+        at = 0;
+        // One edit replacing the whole text, so Undo brings back the original.
+        Memo1->editor()->replaceAll(nextPiece, original);
+    }
     StatusBar1->setSimpleText(LoadMessage(kMsgWorkDone));
 }
 

@@ -40,10 +40,18 @@ ByteMap composeByteMap(const PairTable& table)
     return map;
 }
 
-void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map)
+void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map, VectorPath path)
 {
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = map[data[i]];
+    switch (path) {
+    case VectorPath::Scalar:
+        return detail::applyByteMapScalar(data, size, map);
+    case VectorPath::Ssse3:
+        return detail::applyByteMapSsse3(data, size, map);
+    case VectorPath::Avx2:
+        return detail::applyByteMapAvx2(data, size, map);
+    case VectorPath::Avx512:
+        return detail::applyByteMapAvx512(data, size, map);
+    }
 }
 
 void applyPairs(std::string& text, const PairTable& table)
@@ -114,13 +122,32 @@ CharacterMap::CharacterMap(const ByteMap& bytes)
     }
     for (unsigned c = 0x80; c < 0x800; ++c) {
         unsigned char bytes[4] = {};
-        const std::size_t length = static_cast<std::size_t>(putUtf8(bytes, map(static_cast<char16_t>(c))) - bytes);
+        const std::size_t length =
+            static_cast<std::size_t>(putUtf8(bytes, map(static_cast<char16_t>(c))) - bytes);
         std::uint32_t entry = 0;
         std::memcpy(&entry, bytes, 4);
         m_twoByte[c] = (entry & 0xFFFFFF) | static_cast<std::uint32_t>(length << 24);
         if (c - 0x300u < 0x40u && m_markSlot[c - 0x300u] != 0)
             m_twoByte[c] |= kComposes;
     }
+    m_vectorReady = m_asciiIdentity;
+    for (unsigned c = 0x80; c < 0x800; ++c) {
+        const char16_t image = map(static_cast<char16_t>(c));
+        if (c >= 0x180) {
+            m_vectorReady = m_vectorReady && image == c;
+            continue;
+        }
+        unsigned char bytes[3] = {};
+        const std::size_t length = static_cast<std::size_t>(putUtf8(bytes, image) - bytes);
+        m_vectorReady = m_vectorReady && length <= 2;
+        const std::size_t index = detail::utf8VectorIndex(0xC0 | (c >> 6), c);
+        m_vector.first[index] = bytes[0];
+        m_vector.second[index] = length == 2 ? bytes[1] : 0;
+        m_vector.secondBytesChange =
+            m_vector.secondBytesChange || (length == 2 && bytes[1] != (0x80 | (c & 0x3F)));
+    }
+    for (const unsigned char slot : m_markSlot)
+        m_vector.marksCompose = m_vector.marksCompose || slot != 0;
 }
 
 CharacterMap::Utf16Result CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
@@ -215,7 +242,10 @@ void copy64(unsigned char* out, const unsigned char* in)
 }
 #endif
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 // Bytes up to the next non-ASCII byte, copied 16 (or 8) at a time. The output
 // has room for 16 bytes beyond what any input writes, so a whole block may be
@@ -252,23 +282,19 @@ std::size_t copyAsciiRun(const unsigned char* in, std::size_t size, unsigned cha
 
 } // namespace
 
-std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size, bool atEnd,
-                                      unsigned char* out, std::size_t& outSize,
-                                      std::size_t* firstInvalid) const
+std::size_t CharacterMap::convertUtf8Steps(const Utf8Input& input, std::size_t from, std::size_t stop,
+                                           unsigned char*& out, bool& waiting) const
 {
-    unsigned char* const outStart = out;
-    if (firstInvalid != nullptr)
-        *firstInvalid = std::string::npos;
-    const auto noteInvalid = [firstInvalid](std::size_t at) {
-        if (firstInvalid != nullptr && *firstInvalid == std::string::npos)
-            *firstInvalid = at;
+    const unsigned char* const in = input.bytes;
+    const std::size_t size = input.size;
+    const std::size_t available = input.available;
+    const bool atEnd = input.atEnd;
+    const auto noteInvalid = [&input](std::size_t offset) {
+        if (input.firstInvalid != nullptr && *input.firstInvalid == std::string::npos)
+            *input.firstInvalid = offset;
     };
-    // A base at the very end waits for the next call, which may start with its mark.
-    const std::size_t available = size;
-    if (!atEnd)
-        size = withoutTrailingBase(in, size);
-    std::size_t i = 0;
-    while (i < size) {
+    std::size_t i = from;
+    while (i < stop) {
 #if defined(__SSE2__)
         // The common case, 64 bytes at a time: find the non-ASCII bytes of the
         // chunk first, then copy the ASCII runs between them with fixed 64-byte
@@ -276,7 +302,7 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
         // else leaves for the general step below. i + 128 <= size keeps every
         // read in the input; the output, never more than 1.5 times the input
         // consumed while ASCII is unmapped, has room for the fixed copies.
-        while (m_asciiIdentity && i + 128 <= size) {
+        while (m_asciiIdentity && i < stop && i + 128 <= size) {
             std::uint64_t high = highBits64(in + i);
             std::size_t done = 0; // of the chunk
             bool leave = false;
@@ -346,8 +372,10 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
             continue;
         }
         // A sequence cut off by the end of the input waits for the next call.
-        if (i + length > available && !atEnd && std::all_of(in + i + 1, in + available, isContinuation))
+        if (i + length > available && !atEnd && std::all_of(in + i + 1, in + available, isContinuation)) {
+            waiting = true;
             break;
+        }
         if (length == 4) {
             // Never mapped; recognised only to tell valid input from invalid.
             const bool valid = i + 3 < size && isContinuation(in[i + 1]) && isContinuation(in[i + 2]) &&
@@ -367,7 +395,8 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
             character = static_cast<char16_t>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
             valid = true;
         } else if (length == 3 && i + 2 < size && isContinuation(in[i + 1]) && isContinuation(in[i + 2])) {
-            character = static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+            character =
+                static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
             // Rejects overlong forms and surrogates.
             valid = character >= 0x800 && (character < 0xD800 || character > 0xDFFF);
         }
@@ -393,6 +422,38 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
         }
         i += length;
     }
+    return i;
+}
+
+std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size, bool atEnd,
+                                      unsigned char* out, std::size_t& outSize,
+                                      std::size_t* firstInvalid) const
+{
+    unsigned char* const outStart = out;
+    if (firstInvalid != nullptr)
+        *firstInvalid = std::string::npos;
+    // A base at the very end waits for the next call, which may start with its mark.
+    const std::size_t available = size;
+    if (!atEnd)
+        size = withoutTrailingBase(in, size);
+    const Utf8Input input{in, size, available, atEnd, firstInvalid};
+    const bool vectors = m_vectorReady && m_path == VectorPath::Avx512;
+    std::size_t i = 0;
+    bool waiting = false;
+    unsigned declined = 0; // blocks in a row the vector code took none of
+    while (i < size && !waiting) {
+        std::size_t stop = size;
+        if (vectors) {
+            // What the vector code declines (marks, longer sequences, invalid
+            // bytes, the end) goes one sequence at a time: one block, or more
+            // when it keeps declining, as in decomposed text.
+            const std::size_t from = i;
+            i = detail::convertUtf8BlocksAvx512(m_vector, in, i, size, out);
+            declined = i == from ? std::min(declined + 1, 6u) : 0;
+            stop = std::min(size, i + (std::size_t{64} << declined));
+        }
+        i = convertUtf8Steps(input, i, stop, out, waiting);
+    }
     outSize = static_cast<std::size_t>(out - outStart);
     return i;
 }
@@ -405,6 +466,17 @@ std::string CharacterMap::convertUtf8(std::string_view text) const
                 reinterpret_cast<unsigned char*>(result.data()), written);
     result.resize(written);
     return result;
+}
+
+std::size_t utf16PieceEnd(std::u16string_view text, std::size_t from, std::size_t length)
+{
+    std::size_t end = std::min(text.size(), from + std::max<std::size_t>(length, 1));
+    const auto joinsThePrevious = [](char16_t c) {
+        return c - 0x300u < 0x40u || (c >= 0xDC00 && c <= 0xDFFF);
+    };
+    while (end < text.size() && joinsThePrevious(text[end]))
+        ++end;
+    return end;
 }
 
 std::size_t displayLength(std::u16string_view text)

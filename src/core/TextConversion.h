@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PairTable.h"
+#include "VectorKernels.h"
+#include "VectorPath.h"
 
 #include <array>
 #include <cstddef>
@@ -21,9 +23,11 @@ void Replace_char(std::string& text, unsigned char find, unsigned char replaceWi
 // lookup through this map, whatever the table's length.
 ByteMap composeByteMap(const PairTable& table);
 
-// Applies the table to code page 1250 bytes: one pass over the text.
+// Applies the table to code page 1250 bytes: one pass over the text, on the
+// fastest instruction set the machine has unless told which.
 void applyPairs(std::string& text, const PairTable& table);
-void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map);
+void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map,
+                  VectorPath path = fastestVectorPath());
 
 // The table's effect on Unicode text: a character that a pair's Find byte
 // decodes to (code page 1250) becomes the character its ReplaceWith byte
@@ -50,6 +54,10 @@ public:
         return page == 0 ? character : m_pages[page - 1][character & 0xFF];
     }
     bool isIdentity() const { return m_identity; }
+
+    // The instruction set convertUtf8 runs on; the fastest the machine has
+    // unless told otherwise. Every path gives the same bytes.
+    void useVectorPath(VectorPath path) { m_path = path; }
 
     struct Utf16Result
     {
@@ -99,9 +107,36 @@ private:
     unsigned char* putComposed(unsigned char* out, unsigned base, char16_t mark, char16_t composed) const;
     std::size_t withoutTrailingBase(const unsigned char* in, std::size_t size) const;
 
+    struct Utf8Input
+    {
+        const unsigned char* bytes;
+        std::size_t size;      // what may be converted now
+        std::size_t available; // what was given
+        bool atEnd;
+        std::size_t* firstInvalid;
+    };
+    // Converts one sequence after another from `from` until `stop` is reached
+    // or a sequence cut off by the end of the input must wait (`waiting`).
+    std::size_t convertUtf8Steps(const Utf8Input& input, std::size_t from, std::size_t stop,
+                                 unsigned char*& out, bool& waiting) const;
+
+    // The vector path's tables; it runs only when ASCII passes unchanged, the
+    // images of U+0080 to U+017F are one or two bytes long and nothing from
+    // U+0180 to U+07FF changes, which holds for every table of Slovak and
+    // Czech letters.
+    detail::Utf8VectorTables m_vector;
+    bool m_vectorReady = false;
+    VectorPath m_path = fastestVectorPath();
+
     bool m_identity = true;
     bool m_asciiIdentity = true;
 };
+
+// Where a piece of UTF-16 text that starts at `from` and holds about `length`
+// characters may end so that converting the pieces one by one gives what
+// converting the whole text gives: never before a mark that may compose with
+// the character before it, nor inside a surrogate pair.
+std::size_t utf16PieceEnd(std::u16string_view text, std::size_t from, std::size_t length);
 
 // The length shown to the user: one per character, two per line break (CR LF
 // as the code page 1250 text has it). A line break is CR LF, a lone CR or LF,

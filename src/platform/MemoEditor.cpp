@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,17 +42,68 @@ bool typesText(const QKeyEvent* event)
     return !text.isEmpty() && text.front().isPrint();
 }
 
-void replaceWholeText(QTextDocument* document, const QString& text)
+void replaceWholeText(QTextDocument* document, const std::function<bool(QString& piece)>& nextPiece)
 {
+    // Clearing frees the old text at once. Removed by an edit, it would stay
+    // in the document's buffer, beside the new text, until the buffer next
+    // happens to be compacted.
+    if (!document->isEmpty())
+        document->clear();
     QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
+    cursor.beginEditBlock();
+    QString piece;
+    while (nextPiece(piece))
+        cursor.insertText(piece);
+    cursor.endEditBlock();
 }
+
+// Hands out the whole text as one piece.
+std::function<bool(QString& piece)> wholeText(const QString& text)
+{
+    return [&text, given = false](QString& piece) mutable {
+        if (given)
+            return false;
+        piece = text;
+        return given = true;
+    };
+}
+
+// The plain text layout, keeping the shaped glyphs of long lines. A line's
+// layout otherwise drops them once laid out, and every paint (each blink of
+// the caret) and every caret position asked for shaped the whole line again:
+// a second per blink in a line of a few megabytes. Short lines are shaped
+// again cheaply and keep nothing, so a large text of ordinary lines costs
+// no more memory than before.
+class GlyphCachingLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        const QTextDocument* text = document();
+        QTextBlock block = text->findBlock(from);
+        const QTextBlock last = text->findBlock(qMax(0, from + charsAdded));
+        for (; block.isValid(); block = block.next()) {
+            if (block.length() > kLongLine)
+                block.layout()->setCacheEnabled(true);
+            if (block == last)
+                break;
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    static constexpr int kLongLine = 4096;
+};
 
 } // namespace
 
 MemoEditor::MemoEditor(QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new GlyphCachingLayout(text));
+    setDocument(text);
     // The one step of history is kept here; the document keeps none, so a
     // large text is not held again in its undo stack.
     document()->setUndoRedoEnabled(false);
@@ -84,10 +136,15 @@ template <typename Action> void MemoEditor::edit(Edit kind, Action&& action)
 
 void MemoEditor::replaceAll(const QString& text, const QString& previous)
 {
+    replaceAll(wholeText(text), previous);
+}
+
+void MemoEditor::replaceAll(const std::function<bool(QString& piece)>& nextPiece, const QString& previous)
+{
     const Snapshot before = m_undo;
     m_undo = {previous.isNull() ? this->text() : previous, textCursor().position(), true};
     m_changed = false;
-    replaceWholeText(document(), text);
+    replaceWholeText(document(), nextPiece);
     if (!m_changed)
         m_undo = before;
     m_lastEdit = Edit::Other;
@@ -103,7 +160,7 @@ void MemoEditor::undoLastEdit()
     if (!m_undo.valid || isReadOnly())
         return;
     const Snapshot restored = std::exchange(m_undo, Snapshot{text(), textCursor().position(), true});
-    replaceWholeText(document(), restored.text);
+    replaceWholeText(document(), wholeText(restored.text));
     QTextCursor cursor(document());
     cursor.setPosition(qBound(0, restored.position, document()->characterCount() - 1));
     setTextCursor(cursor);

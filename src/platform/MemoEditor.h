@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class QMimeData;
 
 namespace quilmo::platform {
@@ -22,6 +24,10 @@ public:
     // Replaces the whole text as one edit Undo takes back; `previous` is the
     // text being replaced when the caller already holds it.
     void replaceAll(const QString& text, const QString& previous = QString());
+    // The same with the new text in pieces, which `nextPiece` hands out one
+    // after another until it returns false: a large new text then never
+    // exists whole beside the box's own copy.
+    void replaceAll(const std::function<bool(QString& piece)>& nextPiece, const QString& previous);
     // Deletes the selection as one edit Undo takes back.
     void deleteSelection();
     // Brings back the text from before the last edit, which becomes the

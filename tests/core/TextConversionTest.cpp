@@ -295,6 +295,29 @@ TEST(CharacterMap, Utf8StreamingHandlesSequencesSplitBetweenBlocks)
     }
 }
 
+TEST(CharacterMap, Utf16PiecesConvertAsTheWholeText)
+{
+    // The window converts a large text piece by piece: a piece never ends
+    // between a letter and its mark, nor inside a surrogate pair.
+    const CharacterMap map(defaults());
+    const std::u16string text =
+        utf16("c\u030C\u030Cesky 😀Z\u030Clut\u030Couc\u030Cky\u0301 c\u0323\u030C 😀😀 kůň c\u030C");
+    std::u16string whole = text;
+    whole.resize(map.applyToUtf16(whole.data(), whole.size()).size);
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        std::u16string joined;
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t end = quilmo::utf16PieceEnd(text, from, length);
+            ASSERT_GT(end, from);
+            std::u16string piece = text.substr(from, end - from);
+            piece.resize(map.applyToUtf16(piece.data(), piece.size()).size);
+            joined += piece;
+            from = end;
+        }
+        EXPECT_EQ(joined, whole) << "pieces of " << length;
+    }
+}
+
 TEST(DisplayLength, CountsCharactersAndTwoPerLineBreak)
 {
     EXPECT_EQ(quilmo::displayLength(u""), 0u);

@@ -1,0 +1,46 @@
+#pragma once
+
+// The conversion's vector code, one function per instruction set. Each is
+// compiled for its own instruction set only (target attributes), so the rest
+// of the library runs on any processor; the callers choose by VectorPath.
+
+#include <array>
+#include <cstddef>
+
+namespace quilmo::detail {
+
+using ByteTable = std::array<unsigned char, 256>;
+
+void applyByteMapScalar(unsigned char* data, std::size_t size, const ByteTable& map);
+void applyByteMapSsse3(unsigned char* data, std::size_t size, const ByteTable& map);
+void applyByteMapAvx2(unsigned char* data, std::size_t size, const ByteTable& map);
+void applyByteMapAvx512(unsigned char* data, std::size_t size, const ByteTable& map);
+
+// The images of U+0080 to U+017F, the two-byte sequences with lead bytes C2
+// to C5, indexed by the lead's low two bits and the second byte's low six:
+// ((lead & 3) << 6) | (second & 0x3F). `first` holds the image's first byte,
+// `second` its second byte, or 0 for an image of one byte.
+struct Utf8VectorTables
+{
+    alignas(64) ByteTable first{};
+    alignas(64) ByteTable second{};
+    // Marks (U+0300 to U+033F, lead byte CC) compose with the letter before.
+    bool marksCompose = false;
+    // Some two-byte image has another second byte than its character, as
+    // when ô becomes ö; the tables of Slovak and Czech letters have none.
+    bool secondBytesChange = false;
+};
+
+inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
+{
+    return ((lead & 3u) << 6) | (second & 0x3Fu);
+}
+
+// Converts 64-byte blocks from `at` for as long as a block holds nothing but
+// ASCII and complete two-byte sequences (and, when marks compose, no mark),
+// and the input holds one byte beyond it. Returns where it stopped; what is
+// left there is for the general path.
+std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
+                                    std::size_t end, unsigned char*& out);
+
+} // namespace quilmo::detail

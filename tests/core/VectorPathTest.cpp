@@ -1,0 +1,194 @@
+// Every instruction set the machine has must give, on the same input, the
+// bytes the scalar path gives: the vector code is only ever a faster way to
+// the same result.
+
+#include "VectorPath.h"
+#include "PairTable.h"
+#include "TextConversion.h"
+#include "Utf8.h"
+#include "znaky_default.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using quilmo::CharacterMap;
+using quilmo::PairTable;
+using quilmo::VectorPath;
+
+namespace {
+
+PairTable defaults()
+{
+    PairTable table;
+    quilmo::set_default(table);
+    return table;
+}
+
+// The default table, and tables that make the vector code step aside: ASCII
+// mapped, a letter mapped to a three-byte character (€), a character beyond
+// U+017F mapped (ˇ), and random tables.
+std::vector<std::pair<std::string, PairTable>> tables()
+{
+    std::vector<std::pair<std::string, PairTable>> result;
+    result.emplace_back("default", defaults());
+    PairTable ascii = defaults();
+    ascii.append('a', '\xE1');
+    result.emplace_back("default and a to a-acute", ascii);
+    PairTable euro;
+    euro.append('\xE1', '\x80');
+    result.emplace_back("a-acute to euro", euro);
+    PairTable caron;
+    caron.append('\xA1', 'v');
+    result.emplace_back("caron to v", caron);
+    std::mt19937 random(64);
+    for (int round = 0; round < 6; ++round) {
+        PairTable table;
+        for (int i = 0; i < 1 + round * 8; ++i)
+            table.append(static_cast<unsigned char>(0x80 + random() % 128),
+                         static_cast<unsigned char>(random()));
+        result.emplace_back("random " + std::to_string(round), table);
+    }
+    return result;
+}
+
+std::string utf8Of(char32_t c)
+{
+    unsigned char bytes[4];
+    return std::string(reinterpret_cast<const char*>(bytes), quilmo::encodeUtf8(c, bytes));
+}
+
+// Inputs that put every kind of sequence at every offset of a 64-byte block
+// and across the boundary between two.
+std::vector<std::pair<std::string, std::string>> utf8Inputs()
+{
+    std::vector<std::pair<std::string, std::string>> inputs;
+    std::string everyTwoByte;
+    for (unsigned lead = 0xC0; lead <= 0xDF; ++lead) {
+        for (unsigned second = 0x80; second <= 0xBF; ++second)
+            everyTwoByte += {static_cast<char>(lead), static_cast<char>(second), 'x'};
+    }
+    inputs.emplace_back("every two-byte sequence", everyTwoByte);
+    std::string everyByte;
+    for (int round = 0; round < 3; ++round) {
+        for (unsigned b = 0; b < 256; ++b)
+            everyByte += {static_cast<char>(b), 'y', static_cast<char>(b)};
+    }
+    inputs.emplace_back("every byte alone and doubled", everyByte);
+    const std::pair<const char*, std::string> pieces[] = {
+        {"letter", "ľ"},
+        {"capital letter", "Ř"},
+        {"unmapped two-byte", "ł"},
+        {"three-byte", "€"},
+        {"four-byte", "\xF0\x9F\x98\x80"},
+        {"decomposed letter", "c\u030C"},
+        {"lone mark", "\u030C"},
+        {"invalid lead", "\xC0\xAF"},
+        {"lone continuation", "\x8A"},
+        {"lead without its second byte", "\xC5 "},
+        {"cut three-byte", "\xE2\x82"},
+    };
+    const std::string sentence = "Šťastný nový rok, Žluťoučký kůň úpěl ďábelské ódy. ";
+    for (const auto& [name, piece] : pieces) {
+        std::string text;
+        for (std::size_t offset = 0; offset < 130; ++offset)
+            text += std::string(offset % 67, 'a') + piece + sentence.substr(0, offset % sentence.size());
+        inputs.emplace_back(name + std::string(" at every offset"), text);
+        // The piece as the very last bytes of a long text.
+        inputs.emplace_back(name + std::string(" at the end"), sentence + sentence + sentence + piece);
+    }
+    std::mt19937 random(15);
+    std::string mixed;
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned kind = random() % 10;
+        mixed += kind < 6 ? std::string(1, static_cast<char>('a' + random() % 26))
+                          : utf8Of(static_cast<char32_t>(0x80 + random() % (kind < 9 ? 0x100 : 0x2200)));
+    }
+    inputs.emplace_back("random letters", mixed);
+    return inputs;
+}
+
+struct Converted
+{
+    std::string text;
+    std::size_t used = 0;
+    std::size_t firstInvalid = 0;
+};
+
+Converted convert(const CharacterMap& map, const std::string& text, bool atEnd)
+{
+    Converted result;
+    result.text.resize(CharacterMap::maxUtf8Output(text.size()));
+    std::size_t written = 0;
+    result.used =
+        map.convertUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size(), atEnd,
+                        reinterpret_cast<unsigned char*>(result.text.data()), written, &result.firstInvalid);
+    result.text.resize(written);
+    return result;
+}
+
+} // namespace
+
+TEST(VectorPaths, TheScalarPathIsAlwaysThere)
+{
+    const auto paths = quilmo::availableVectorPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), VectorPath::Scalar);
+    EXPECT_EQ(paths.back(), quilmo::fastestVectorPath());
+}
+
+TEST(VectorPaths, ByteMapEqualsScalarOnEveryByteAndLength)
+{
+    std::string everyByte;
+    for (int round = 0; round < 4; ++round) {
+        for (unsigned b = 0; b < 256; ++b)
+            everyByte += static_cast<char>((b * 7 + round) & 0xFF);
+    }
+    for (const auto& [name, table] : tables()) {
+        const quilmo::ByteMap map = quilmo::composeByteMap(table);
+        // Every length up to two blocks of 64 and more, from every offset of
+        // a block: the tails and unaligned starts too.
+        for (std::size_t offset = 0; offset < 64; offset += 7) {
+            for (std::size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 700}) {
+                const std::string text = everyByte.substr(offset, length);
+                std::string expected = text;
+                quilmo::applyByteMap(reinterpret_cast<unsigned char*>(expected.data()), expected.size(), map,
+                                     VectorPath::Scalar);
+                for (VectorPath path : quilmo::availableVectorPaths()) {
+                    std::string work = text;
+                    quilmo::applyByteMap(reinterpret_cast<unsigned char*>(work.data()), work.size(), map,
+                                         path);
+                    ASSERT_EQ(work, expected) << name << ", " << quilmo::vectorPathName(path) << ", offset "
+                                              << offset << ", length " << length;
+                }
+            }
+        }
+    }
+}
+
+TEST(VectorPaths, Utf8EqualsScalarWholeAndStreamed)
+{
+    const auto inputs = utf8Inputs();
+    for (const auto& [tableName, table] : tables()) {
+        CharacterMap map(table);
+        for (const auto& [inputName, text] : inputs) {
+            map.useVectorPath(VectorPath::Scalar);
+            const Converted whole = convert(map, text, true);
+            const Converted firstPart = convert(map, text.substr(0, text.size() / 2 + 1), false);
+            for (VectorPath path : quilmo::availableVectorPaths()) {
+                map.useVectorPath(path);
+                const std::string what =
+                    tableName + ", " + inputName + ", " + std::string(vectorPathName(path));
+                const Converted vector = convert(map, text, true);
+                ASSERT_EQ(vector.text, whole.text) << what;
+                EXPECT_EQ(vector.used, whole.used) << what;
+                EXPECT_EQ(vector.firstInvalid, whole.firstInvalid) << what;
+                const Converted part = convert(map, text.substr(0, text.size() / 2 + 1), false);
+                ASSERT_EQ(part.text, firstPart.text) << what << ", first half";
+                EXPECT_EQ(part.used, firstPart.used) << what << ", first half";
+            }
+        }
+    }
+}
