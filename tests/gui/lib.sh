@@ -83,12 +83,18 @@ answer_box() { # caption, key...
         fail "no box titled '$caption'"
     fi
 }
-# The text box's whole text, through Copy all.
+# The text box's whole text, through Copy all. Waits for the copy to reach
+# the clipboard rather than a fixed time, which a loaded machine outlasts.
 text_of_box() {
+    local text=""
     set_clipboard ""
     xdotool windowfocus --sync "$main" key ctrl+d
-    sleep 0.3
-    clipboard
+    for _ in $(seq 25); do
+        text=$(clipboard)
+        [ -n "$text" ] && break
+        sleep 0.2
+    done
+    printf '%s' "$text"
 }
 finish() {
     echo "$passed passed, $failed failed"
