@@ -24,33 +24,44 @@ QString TMemo::text() const
     return m_editor->text();
 }
 
+void TMemo::setLines(const QStringList& lines)
+{
+    m_editor->setPlainText(lines.join(u'\n'));
+}
+
+TMemo::TScrollStyle TMemo::scrollBars() const
+{
+    const bool horizontal = m_editor->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const bool vertical = m_editor->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    return horizontal ? (vertical ? TScrollStyle::ssBoth : TScrollStyle::ssHorizontal)
+                      : (vertical ? TScrollStyle::ssVertical : TScrollStyle::ssNone);
+}
+
+void TMemo::setScrollBars(TScrollStyle bars)
+{
+    const bool horizontal = bars == TScrollStyle::ssHorizontal || bars == TScrollStyle::ssBoth;
+    const bool vertical = bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth;
+    m_editor->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+bool TMemo::wordWrap() const
+{
+    return m_editor->lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+void TMemo::setWordWrap(bool wrap)
+{
+    m_editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
 bool TMemo::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Lines.Strings")) {
-        m_editor->setPlainText(stringListValue(value).join(u'\n'));
-    } else if (isNamed(name, "ScrollBars")) {
-        const QString bars = identifierValue(value);
-        const bool horizontal = isNamed(bars, "ssHorizontal") || isNamed(bars, "ssBoth");
-        const bool vertical = isNamed(bars, "ssVertical") || isNamed(bars, "ssBoth");
-        m_editor->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        m_editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    } else if (isNamed(name, "WordWrap")) {
-        m_editor->setLineWrapMode(booleanValue(value) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    } else if (isNamed(name, "ReadOnly")) {
-        m_editor->setReadOnly(booleanValue(value));
-    } else if (isNamed(name, "WantTabs")) {
-        m_editor->setTabChangesFocus(!booleanValue(value));
-    } else if (isNamed(name, "MaxLength") || isNamed(name, "WantReturns")) {
-        // No limit is set; line breaks are always typed into the text.
-        property.value.kind == DesignValue::Kind::Integer ? integerValue(value) : booleanValue(value);
-    } else if (isNamed(name, "OnChange")) {
-        m_onChange = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else {
-        return TControl::setDesignProperty(property, context);
+    if (isNamed(property.name, "OnChange")) {
+        m_onChange = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+        return true;
     }
-    return true;
+    return TControl::setDesignProperty(property, context);
 }
 
 TStatusBar::TStatusBar(TComponent* owner)

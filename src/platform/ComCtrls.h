@@ -15,18 +15,42 @@ namespace quilmo::platform {
 class TMemo : public TControl
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList LinesStrings READ lines WRITE setLines)
+    Q_PROPERTY(TScrollStyle ScrollBars READ scrollBars WRITE setScrollBars)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(bool WantTabs READ wantTabs WRITE setWantTabs)
+    // No length limit is set, and line breaks are always typed into the text.
+    Q_PROPERTY(qint64 MaxLength MEMBER m_maxLength)
+    Q_PROPERTY(bool WantReturns MEMBER m_wantReturns)
 
 public:
+    enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+    Q_ENUM(TScrollStyle)
+
     explicit TMemo(TComponent* owner);
 
     MemoEditor* editor() const { return m_editor; }
     // The whole text, line breaks as LF.
     QString text() const;
+    QStringList lines() const { return text().split(u'\n'); }
+    void setLines(const QStringList& lines);
+    TScrollStyle scrollBars() const;
+    void setScrollBars(TScrollStyle bars);
+    bool wordWrap() const;
+    void setWordWrap(bool wrap);
+    bool isReadOnly() const { return m_editor->isReadOnly(); }
+    void setReadOnly(bool readOnly) { m_editor->setReadOnly(readOnly); }
+    // Without, Tab moves the focus.
+    bool wantTabs() const { return !m_editor->tabChangesFocus(); }
+    void setWantTabs(bool want) { m_editor->setTabChangesFocus(!want); }
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:
     MemoEditor* m_editor;
     EventBinding m_onChange;
+    qint64 m_maxLength = 0;
+    bool m_wantReturns = true;
 };
 
 // The status bar: with SimplePanel, one text across its width; with
