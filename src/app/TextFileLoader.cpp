@@ -2,17 +2,15 @@
 
 #include "Application.h"
 #include "MessageBox.h"
+#include "RegularFile.h"
 #include "TextDecoding.h"
 #include "Unit1.h"
 #include "texty.h"
 
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QUrl>
 
 namespace quilmo {
@@ -40,20 +38,16 @@ struct FileText
 
 FileText readTextFile(const QString& path)
 {
+    // The size first, so a file too large is named as such; the read itself
+    // takes regular files only (a pipe or a device could block or never end).
     const QFileInfo info(path);
-    QFile file(path);
-    // Only regular files: a pipe or a device could block or never end.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return {{}, kMsgCannotReadFile};
-    if (info.size() > kLargestTextFile)
+    if (info.isFile() && info.size() > kLargestTextFile)
         return {{}, kMsgFileTooLarge};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = readRegularFile(path, kLargestTextFile);
+    if (!bytes)
         return {{}, kMsgCannotReadFile};
-    if (bytes.size() > kLargestTextFile)
-        return {{}, kMsgFileTooLarge};
     const auto text =
-        decodeTextFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        decodeTextFile(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     if (!text)
         return {{}, kMsgNotTextFile};
     return {QString::fromStdU16String(*text)};

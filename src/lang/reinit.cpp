@@ -56,11 +56,8 @@ bool reloadClass(TForm* form, const QMetaObject* cls, const QMetaObject* stopCla
         return false;
     const bool ancestors = reloadClass(form, cls->superClass(), stopClass);
     // Every class of the program lives in the program's own module.
-    QString name = QString::fromLatin1(cls->className());
-    if (const qsizetype colons = name.lastIndexOf(u"::"); colons >= 0)
-        name = name.mid(colons + 2);
     TComponent* component = form;
-    const bool own = ApplyDesignResource(name, FindResourceHInstance(HInstance()), component);
+    const bool own = ApplyDesignResource(designClassName(cls), FindResourceHInstance(HInstance()), component);
     return own || ancestors;
 }
 

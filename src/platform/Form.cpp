@@ -59,14 +59,14 @@ void collectTabChain(const TWinControl* container, QList<QWidget*>& chain)
     }
 }
 
-QString withoutNamespace(const char* className)
+} // namespace
+
+QString designClassName(const QMetaObject* type)
 {
-    const QString name = QString::fromLatin1(className);
+    const QString name = QString::fromLatin1(type->className());
     const qsizetype colons = name.lastIndexOf(u"::");
     return colons < 0 ? name : name.mid(colons + 2);
 }
-
-} // namespace
 
 FormWidget::FormWidget(TForm* form) : QWidget(nullptr, Qt::Window), m_form(form) {}
 
@@ -130,7 +130,7 @@ void TForm::BeforeDestruction()
 
 QString TForm::className() const
 {
-    return withoutNamespace(metaObject()->className());
+    return designClassName(metaObject());
 }
 
 void TForm::create()
@@ -439,7 +439,7 @@ void TForm::bindPublishedFields()
         QObject* component = fieldClass->cast(findComponent(QString::fromLatin1(field.name())));
         if (component == nullptr)
             throw Exception(platformText(kErrFieldNotBound, QString::fromLatin1(field.name()),
-                                         withoutNamespace(fieldClass->className())));
+                                         designClassName(fieldClass)));
         bindings.append({field, component});
     }
     for (const Binding& binding : bindings)

@@ -12,6 +12,10 @@ namespace quilmo::platform {
 
 class TForm;
 
+// A class's name as the designs know it: without its C++ namespace
+// ("TForm1", not "quilmo::TForm1").
+QString designClassName(const QMetaObject* type);
+
 // The frame a window adds around its client area, as the designs count it:
 // their Width and Height are outer sizes.
 inline constexpr int kFrameWidth = 8;

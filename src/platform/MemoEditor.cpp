@@ -118,12 +118,12 @@ QString MemoEditor::text() const
     return text;
 }
 
-template <typename Action> void MemoEditor::edit(Edit kind, Action&& action)
+template <typename Action> void MemoEditor::edit(Edit kind, Action&& action, const QString& previous)
 {
     const Snapshot before = m_undo;
     const Edit lastBefore = m_lastEdit;
     if (kind != Edit::Typing || m_lastEdit != Edit::Typing)
-        m_undo = {text(), textCursor().position(), true};
+        m_undo = {previous.isNull() ? text() : previous, textCursor().position(), true};
     m_changed = false;
     action();
     if (!m_changed) {
@@ -141,13 +141,8 @@ void MemoEditor::replaceAll(const QString& text, const QString& previous)
 
 void MemoEditor::replaceAll(const std::function<bool(QString& piece)>& nextPiece, const QString& previous)
 {
-    const Snapshot before = m_undo;
-    m_undo = {previous.isNull() ? this->text() : previous, textCursor().position(), true};
-    m_changed = false;
-    replaceWholeText(document(), nextPiece);
-    if (!m_changed)
-        m_undo = before;
-    m_lastEdit = Edit::Other;
+    edit(
+        Edit::Other, [&] { replaceWholeText(document(), nextPiece); }, previous);
 }
 
 void MemoEditor::deleteSelection()

@@ -53,8 +53,9 @@ private:
 
     // Runs an action that may change the text, keeping the text from
     // before it for the undo unless it continues a run of typing. When the
-    // action changes nothing, the undo keeps what it had.
-    template <typename Action> void edit(Edit kind, Action&& action);
+    // action changes nothing, the undo keeps what it had. `previous` is the
+    // current text when the caller already holds it (saves a copy).
+    template <typename Action> void edit(Edit kind, Action&& action, const QString& previous = QString());
     Edit editKind(const QKeyEvent* event) const;
 
     Snapshot m_undo;
