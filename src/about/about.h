@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DrLabel.h"
-#include "Form.h"
 #include "Bevel.h"
 #include "BitBtn.h"
+#include "DrLabel.h"
+#include "Form.h"
 #include "Image.h"
 #include "Label.h"
 #include "URLLabel.h"

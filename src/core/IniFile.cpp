@@ -270,7 +270,8 @@ bool IniFile::hasKey(std::string_view section, std::string_view key) const
     return findEntry(section, key) != kNone;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const
 {
     const std::uint32_t entry = findEntry(section, key);
     if (entry == kNone) {
@@ -320,7 +321,8 @@ bool parseProfileInteger(std::string_view text, std::int32_t& result)
     return true;
 }
 
-std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                                  std::int32_t defaultValue) const
 {
     const std::string text = ReadString(section, key, "");
     std::int32_t value = 0;

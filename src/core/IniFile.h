@@ -44,7 +44,8 @@ public:
     // quotes ('…' or "…") around the rest removed too; for a missing key,
     // the default with its trailing blanks removed. A present, empty value
     // gives empty text, not the default.
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
     // The value read as a signed 32-bit integer: leading blanks, an optional
     // sign, decimal digits; "0x"/"0X" (text longer than two characters) or
     // "$" for hexadecimal. Empty text, any other character, or a number out

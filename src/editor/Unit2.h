@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Form.h"
-#include "PairTable.h"
 #include "BitBtn.h"
 #include "ComboBox.h"
+#include "Form.h"
 #include "GroupBox.h"
 #include "MaskEdit.h"
+#include "PairTable.h"
 
 // The characters editor window and the program-wide values it keeps: the
 // pair table, the settings path and the chosen language module. Creating

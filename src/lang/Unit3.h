@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
 #include "BitBtn.h"
+#include "Form.h"
 #include "RadioGroup.h"
 
 #include <QString>

@@ -20,7 +20,8 @@ EventBinding EventBinding::bind(TComponent* root, const QString& handler, const 
     binding.m_name = handler;
     if (handler.isEmpty())
         return binding;
-    const QByteArray normalized = QMetaObject::normalizedSignature((handler + u'(' + QLatin1String(signature) + u')').toLatin1());
+    const QByteArray normalized =
+        QMetaObject::normalizedSignature((handler + u'(' + QLatin1String(signature) + u')').toLatin1());
     const int index = root->metaObject()->indexOfMethod(normalized.constData());
     if (index < 0)
         throwInvalidPropertyValue();
@@ -40,7 +41,9 @@ void EventBinding::invoke(QObject* sender, QChar* key) const
 {
     if (!isBound())
         return;
-    guardedCall([&] { m_method.invoke(m_target.data(), Qt::DirectConnection, Q_ARG(QObject*, sender), Q_ARG(QChar*, key)); });
+    guardedCall([&] {
+        m_method.invoke(m_target.data(), Qt::DirectConnection, Q_ARG(QObject*, sender), Q_ARG(QChar*, key));
+    });
 }
 
 TComponent::TComponent(TComponent* owner) : QObject(owner), m_owner(owner)

@@ -1,6 +1,6 @@
-#include "Classes.h"
 #include "DrLabel.h"
 #include "Application.h"
+#include "Classes.h"
 #include "LabelTestForm.h"
 #include "RegisterControls.h"
 

@@ -1,6 +1,6 @@
-#include "Classes.h"
 #include "URLLabel.h"
 #include "Application.h"
+#include "Classes.h"
 #include "LabelTestForm.h"
 #include "LinkOpener.h"
 #include "RegisterControls.h"
