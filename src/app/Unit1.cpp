@@ -9,6 +9,8 @@
 #include "reinit.h"
 #include "texty.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -62,7 +64,10 @@ void TForm1::Convert_it()
         return;
     }
     StatusBar1->setSimpleText(LoadMessage(kMsgWorking));
-    Application->ProcessMessages();
+    // Shows the status before the work starts. Keys and clicks wait for the
+    // work to end: handled now, they would edit the text being converted and
+    // be overwritten, or start a second Convert inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     // The converted text goes into the box piece by piece, so that besides
     // the box's copy only the original (kept for Undo) exists whole. Whether

@@ -94,11 +94,6 @@ void TApplication::Run()
     QApplication::exec();
 }
 
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 void TApplication::destroyForms()
 {
     while (!m_forms.isEmpty()) {

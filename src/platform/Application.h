@@ -50,8 +50,6 @@ public:
     }
     // Shows the main window and runs the message loop until it closes.
     void Run();
-    // Lets every waiting window message be processed once.
-    void ProcessMessages();
     // Destroys the windows in the reverse order of their creation.
     void destroyForms();
 

@@ -16,6 +16,12 @@ xdotool key ctrl+Delete
 set_clipboard "$(printf 'c\xcc\x8cesky Z\xcc\x8clut\xcc\x8couc\xcc\x8cky\xcc\x81')"
 xdotool key ctrl+v alt+c
 expect "Convert takes decomposed letters" "cesky Zlutoucky" "$(text_of_box)"
+# A key pressed while Convert works is typed after it, not into the text
+# being converted (where the converted text would overwrite it).
+xdotool key ctrl+Delete
+set_clipboard 'ľ'
+xdotool key --delay 0 ctrl+v ctrl+End alt+c x
+expect "a key pressed during Convert waits for it" "lx" "$(text_of_box)"
 xdotool key ctrl+Delete alt+c
 answer_box Error Return
 exit_program
