@@ -6,6 +6,8 @@
 #   scripts/dev.sh bench  set up, build, run the benchmarks
 #   scripts/dev.sh fuzz [SECONDS]  set up, build the fuzz targets with clang,
 #                         run each for SECONDS (default 10)
+#   scripts/dev.sh format        clang-format every C++ file of the tree
+#   scripts/dev.sh format-check  fail, listing them, if any file is not formatted
 # `test` also runs the suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-asan/ (QUILMO_SANITIZE=0 skips it).
 set -euo pipefail
@@ -18,6 +20,9 @@ run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
     libzip-dev fonts-dejavu-core
+    # Debian 12's CMake package of libzip names these three tools and fails
+    # to load without them.
+    zipcmp zipmerge ziptool
 )
 # The rest, for the tests, the benchmarks, the fuzzing and the Windows build.
 test_packages=(
@@ -25,7 +30,7 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick openbox
     dbus at-spi2-core python3-pyatspi
-    desktop-file-utils appstream
+    desktop-file-utils appstream clang-format
     g++-mingw-w64-x86-64-posix wine64
 )
 
@@ -42,13 +47,13 @@ install_missing_packages() { # package...
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-configure() { # ON|OFF: with the tests and benchmarks or without
+configure() { # tests ON|OFF, benchmarks ON|OFF
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QUILMO_BUILD_TYPE:-Release}" \
-        -DQUILMO_TESTS="$1" >/dev/null
+        -DQUILMO_TESTS="$1" -DQUILMO_BENCHMARKS="${2:-OFF}" >/dev/null
 }
 
-configure_and_build() {
-    configure ON
+configure_and_build() { # benchmarks ON|OFF
+    configure ON "${1:-OFF}"
     cmake --build "$build" --parallel "$(nproc)"
 }
 
@@ -75,10 +80,15 @@ sanitized_test() {
         ctest --output-on-failure --timeout 600 -j "$(nproc)")
 }
 
+# Every C++ source and header the project keeps (not the build trees).
+cpp_files() {
+    git -C "$here" ls-files -z -- '*.cpp' '*.h'
+}
+
 case "${1:-}" in
 run)
     install_missing_packages "${run_packages[@]}"
-    configure OFF
+    configure OFF OFF
     cmake --build "$build" --parallel "$(nproc)" --target quilmo quilmo-convert slovak_module czech_module
     shift
     if [ -x "$build/bin/quilmo" ]; then
@@ -104,12 +114,20 @@ fuzz)
     ;;
 bench)
     install_missing_packages "${run_packages[@]}" "${test_packages[@]}"
-    configure_and_build
+    configure_and_build ON
     shift
     "$here/bench/run_benchmarks.sh" "$build" "$@"
     ;;
+format)
+    install_missing_packages clang-format
+    (cd "$here" && cpp_files | xargs -0 clang-format -i)
+    ;;
+format-check)
+    install_missing_packages clang-format
+    (cd "$here" && cpp_files | xargs -0 clang-format --dry-run --Werror)
+    ;;
 *)
-    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]" >&2
+    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]|format|format-check" >&2
     exit 2
     ;;
 esac
