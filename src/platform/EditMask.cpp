@@ -2,6 +2,15 @@
 
 namespace quilmo::platform {
 
+namespace {
+
+QChar characterAt(const QString& text, qsizetype position, QChar fallback)
+{
+    return position < text.size() ? text[position] : fallback;
+}
+
+} // namespace
+
 EditMask EditMask::parse(const QString& mask)
 {
     EditMask result;
@@ -87,7 +96,79 @@ EditMask EditMask::parse(const QString& mask)
     return result;
 }
 
-std::optional<QChar> EditMask::accept(int position, QChar c) const
+QString EditMask::inputMask() const
+{
+    // QLineEdit's optional counterpart of each kind, in the order of Kind; a
+    // literal is escaped, whatever it is.
+    static constexpr char16_t kMaskCharacters[] = u"\\anx0#";
+    QString mask;
+    int caseConversion = 0;
+    for (const Cell& cell : m_cells) {
+        if (cell.caseConversion != caseConversion) {
+            caseConversion = cell.caseConversion;
+            mask += caseConversion > 0 ? u'>' : caseConversion < 0 ? u'<' : u'!';
+        }
+        mask += QChar(kMaskCharacters[cell.kind]);
+        if (cell.kind == Cell::Literal)
+            mask += cell.literal;
+    }
+    // QLineEdit ends its mask at the first ';', escaped or not: a literal ';'
+    // cuts the field short there, and the readings below see the positions
+    // past it as unfilled.
+    return mask + u';' + m_blank;
+}
+
+QString EditMask::shownText(const QString& text) const
+{
+    QString shown;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        if (!isInput(i)) {
+            shown += m_cells[i].literal;
+            continue;
+        }
+        const QChar c = characterAt(text, m_saveLiterals ? i : next++, u' ');
+        // A space stands for an unfilled position, as Text reads one.
+        const std::optional<QChar> accepted = c == u' '      ? std::nullopt
+                                              : c == m_blank ? accept(i, typedBlank())
+                                                             : accept(i, c);
+        shown += accepted.value_or(m_blank);
+    }
+    return shown;
+}
+
+QString EditMask::text(const QString& shown) const
+{
+    QString text;
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        const QChar c = characterAt(shown, i, m_blank);
+        if (isInput(i))
+            text += c == m_blank ? QChar(u' ') : c == typedBlank() ? m_blank : c;
+        else if (m_saveLiterals)
+            text += m_cells[i].literal;
+    }
+    return text;
+}
+
+int EditMask::firstUnfilled(const QString& shown) const
+{
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        if (isInput(i) && m_cells[i].required && characterAt(shown, i, m_blank) == m_blank)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int EditMask::firstInput() const
+{
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        if (isInput(i))
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+std::optional<QChar> EditMask::accept(qsizetype position, QChar c) const
 {
     const Cell& cell = m_cells[position];
     bool fits = false;
@@ -102,7 +183,7 @@ std::optional<QChar> EditMask::accept(int position, QChar c) const
         fits = c.isLetterOrNumber();
         break;
     case Cell::Any:
-        fits = true;
+        fits = c.isPrint();
         break;
     case Cell::Digit:
         fits = c.isDigit();

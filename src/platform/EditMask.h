@@ -15,21 +15,30 @@ namespace quilmo::platform {
 // sign -- upper case required, lower case optional; > and < convert the
 // case of what follows, <> stops that; \ makes the next character literal;
 // '!' is accepted and has no effect here; anything else is a literal.
+//
+// The field itself is a QLineEdit with an input mask; this class translates
+// between its shown text (the blank character in each unfilled position)
+// and Text (a space there).
 class EditMask
 {
 public:
     static EditMask parse(const QString& mask);
 
     bool isEmpty() const { return m_cells.isEmpty(); }
-    int length() const { return static_cast<int>(m_cells.size()); }
-    bool isInput(int position) const { return m_cells[position].kind != Cell::Literal; }
-    bool isRequired(int position) const { return m_cells[position].required; }
-    QChar literal(int position) const { return m_cells[position].literal; }
-    // The character as it goes into the position, or nothing when the
-    // position does not take it.
-    std::optional<QChar> accept(int position, QChar c) const;
-    bool savesLiterals() const { return m_saveLiterals; }
+    // The mask in QLineEdit's syntax. Every position is optional there: the
+    // field checks the required ones itself, and the blank character fills
+    // an unfilled position of a shown text on any kind of position.
+    QString inputMask() const;
     QChar blank() const { return m_blank; }
+    // QLineEdit holds the blank character only as "unfilled": typed as a
+    // character, the blank goes in as this look-alike instead.
+    static QChar typedBlank() { return u'\u2017'; }
+
+    QString shownText(const QString& text) const;
+    QString text(const QString& shown) const;
+    // The first required position that is unfilled in the shown text, or -1.
+    int firstUnfilled(const QString& shown) const;
+    int firstInput() const;
 
 private:
     struct Cell
@@ -39,6 +48,11 @@ private:
         QChar literal;
         int caseConversion = 0; // 1 upper, -1 lower
     };
+    bool isInput(qsizetype position) const { return m_cells[position].kind != Cell::Literal; }
+    // The character as it goes into the position, or nothing when the
+    // position does not take it. Never more than QLineEdit's mask takes.
+    std::optional<QChar> accept(qsizetype position, QChar c) const;
+
     QList<Cell> m_cells;
     bool m_saveLiterals = true;
     QChar m_blank = u'_';

@@ -3,10 +3,6 @@
 #include "Control.h"
 #include "EditMask.h"
 
-#include <QList>
-
-#include <optional>
-
 class QLineEdit;
 
 namespace quilmo::platform {
@@ -14,15 +10,16 @@ namespace quilmo::platform {
 class MaskLineEdit;
 class MaskFocusGuard;
 
-// A line edit that only takes what its EditMask allows. With a mask, Text
-// holds every position (literals too unless the mask says ";0"), an
-// unfilled one read as a space; setting Text leaves unfilled each position
-// given a space or a character it does not take. A typed space fills its
-// position. After the user changed the field, the focus cannot move to
-// another control of the window while a required position is unfilled: the
-// field beeps, keeps the focus and shows the invalid-input error, and the
-// mouse press that would have moved the focus is lost. Esc undoes the user's
-// changes since the field got the focus.
+// A line edit that only takes what its EditMask allows: a QLineEdit input
+// mask does the typing, deleting, pasting and cursor moves. With a mask, Text
+// holds every position (literals too unless the mask says ";0"), an unfilled
+// one read as a space; setting Text leaves unfilled each position given a
+// space or a character it does not take. A typed space fills its position,
+// and so does the blank character. After the user changed the field, the
+// focus cannot move to another control of the window while a required
+// position is unfilled: the field beeps, keeps the focus and shows the
+// invalid-input error, and the mouse press that would have moved the focus
+// is lost. Esc undoes the user's changes since the field got the focus.
 class TMaskEdit : public TControl
 {
     Q_OBJECT
@@ -41,7 +38,6 @@ public:
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length);
     void setEditMask(const QString& mask);
-    bool isModified() const { return m_modified; }
     // The first required position that is unfilled, or -1.
     int firstUnfilledPosition() const;
 
@@ -54,29 +50,21 @@ private:
     friend class MaskLineEdit;
     QLineEdit* lineEdit() const;
     bool isMasked() const { return !m_mask.isEmpty(); }
-    QString displayText() const;
-    void refresh(int cursor);
+    bool hasChanges() const { return isMasked() && m_modified; }
+    void setShownText(const QString& shown);
+    void applyMaxLength();
     void fireChangeIfNeeded();
-    int nextInput(int position) const;
-    int previousInput(int position) const;
-    int endPosition() const;
-    // Edits made by the user; each marks the field changed.
-    bool type(QChar c);
-    bool eraseSelection();
-    void erase(bool forward);
-    void paste(const QString& text);
-    bool undo();
-    void moveCursor(int key);
     void focusEntered(Qt::FocusReason reason);
     void focusLeft(Qt::FocusReason reason);
 
     QString m_maskText;
     EditMask m_mask;
-    QList<std::optional<QChar>> m_cells;
-    QList<std::optional<QChar>> m_cellsBeforeEdit;
+    // The shown text when the field got the focus or was set, which Esc
+    // brings back; each edit of the user's sets m_modified to whether it
+    // left the field showing something else.
+    QString m_shownBeforeEdit;
     bool m_modified = false;
     bool m_reentering = false;
-    bool m_updating = false;
     QString m_lastText;
     int m_maxLength = 0;
     MaskFocusGuard* m_guard = nullptr;

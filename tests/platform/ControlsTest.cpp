@@ -1,27 +1,29 @@
 #include "Application.h"
-#include "Classes.h"
-#include "ComCtrls.h"
-#include "DesignLimits.h"
-#include "Exception.h"
 #include "Bevel.h"
 #include "BitBtn.h"
+#include "Classes.h"
+#include "ComCtrls.h"
 #include "ComboBox.h"
+#include "DesignLimits.h"
+#include "Exception.h"
+#include "Form.h"
 #include "GroupBox.h"
 #include "Image.h"
 #include "Label.h"
 #include "MaskEdit.h"
-#include "RadioGroup.h"
-#include "Timer.h"
-#include "Form.h"
 #include "PlatformTexts.h"
+#include "RadioGroup.h"
 #include "Reader.h"
 #include "ResourceModule.h"
+#include "Timer.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -247,6 +249,8 @@ private slots:
     void rereadReplacesRadioItemsAndSelection();
     void maskEditText_data();
     void maskEditText();
+    void maskEditTakesClipboardAndMenuEdits_data();
+    void maskEditTakesClipboardAndMenuEdits();
     void maskEditRefusesToLoseFocusWhileIncomplete();
     void okButtonTakesEnterAndClosesWithOk();
     void handlersBoundByNameFireOnClick();
@@ -444,51 +448,134 @@ void ControlsTest::maskEditText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("firstUnfilled");
+    QTest::addColumn<QString>("mask");
 
+    const QString pair = QStringLiteral("C - C;1;_");
     QTest::newRow("empty text leaves both positions unfilled") << ""
                                                                << ""
                                                                << "  -  "
-                                                               << "_ - _" << 0;
+                                                               << "_ - _" << 0 << pair;
     QTest::newRow("design text of spaces is unfilled too") << "  -  "
                                                            << ""
                                                            << "  -  "
-                                                           << "_ - _" << 0;
+                                                           << "_ - _" << 0 << pair;
     QTest::newRow("text fills the input positions") << "x - y"
                                                     << ""
                                                     << "x - y"
-                                                    << "x - y" << -1;
+                                                    << "x - y" << -1 << pair;
     QTest::newRow("literals in the text are not taken") << "xyz"
                                                         << ""
                                                         << "x -  "
-                                                        << "x - _" << 4;
+                                                        << "x - _" << 4 << pair;
     QTest::newRow("typing skips the literals") << ""
                                                << "ab"
                                                << "a - b"
-                                               << "a - b" << -1;
+                                               << "a - b" << -1 << pair;
     QTest::newRow("typed space fills its position") << ""
                                                     << " x"
                                                     << "  - x"
-                                                    << "  - x" << -1;
+                                                    << "  - x" << -1 << pair;
     QTest::newRow("one typed character") << ""
                                          << "a"
                                          << "a -  "
-                                         << "a - _" << 4;
+                                         << "a - _" << 4 << pair;
     QTest::newRow("a third character finds no position") << ""
                                                          << "abc"
                                                          << "a - b"
-                                                         << "a - b" << -1;
+                                                         << "a - b" << -1 << pair;
+    // The blank character shows as a look-alike once it is a character.
+    QTest::newRow("typed blank character fills its position") << ""
+                                                              << "_x"
+                                                              << "_ - x"
+                                                              << "\u2017 - x" << -1 << pair;
+    QTest::newRow("blank character in the text fills its position") << "_ - x"
+                                                                    << ""
+                                                                    << "_ - x"
+                                                                    << "\u2017 - x" << -1 << pair;
+    QTest::newRow("upper case letters, literals not kept") << ""
+                                                           << "ab"
+                                                           << "AB"
+                                                           << "AB" << -1 << ">LL;0;*";
+    QTest::newRow("digits skip a letter") << ""
+                                          << "12a34"
+                                          << "12-34"
+                                          << "12-34" << -1 << "00\\-99;1;_";
+    QTest::newRow("unfilled digits keep their places") << " 2- 4"
+                                                       << ""
+                                                       << " 2- 4"
+                                                       << "_2-_4" << 0 << "00\\-99;1;_";
+    QTest::newRow("escaped literal, optional letter unfilled") << ""
+                                                               << "a"
+                                                               << "aL "
+                                                               << "aL_" << -1 << "L\\Ll";
 }
 
 void ControlsTest::maskEditText()
 {
     QFETCH(QString, initial);
     QFETCH(QString, typed);
+    QFETCH(QString, mask);
     auto* maskEdit = component<TMaskEdit>("MaskEdit1");
+    maskEdit->setEditMask(mask);
     maskEdit->setText(initial);
     QTest::keyClicks(maskEdit->widget(), typed);
     QTEST(maskEdit->Text(), "text");
-    QTEST(static_cast<QLineEdit*>(maskEdit->widget())->text(), "shown");
+    QTEST(static_cast<QLineEdit*>(maskEdit->widget())->displayText(), "shown");
     QTEST(maskEdit->firstUnfilledPosition(), "firstUnfilled");
+}
+
+void ControlsTest::maskEditTakesClipboardAndMenuEdits_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    // A context menu command as Qt's own menu names it, or empty for Ctrl+V.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboardAfter");
+
+    QTest::newRow("pasted pair without its literal") << "ab"
+                                                     << ""
+                                                     << "a - b"
+                                                     << "ab";
+    QTest::newRow("pasted pair with its literal") << "a - b"
+                                                  << ""
+                                                  << "a - b"
+                                                  << "a - b";
+    QTest::newRow("pasted single character") << "a"
+                                             << "Paste"
+                                             << "a -  "
+                                             << "a";
+    QTest::newRow("cut leaves both positions unfilled") << ""
+                                                        << "Cut"
+                                                        << "  -  "
+                                                        << "x - y";
+    QTest::newRow("delete leaves both positions unfilled") << "kept"
+                                                           << "Delete"
+                                                           << "  -  "
+                                                           << "kept";
+}
+
+void ControlsTest::maskEditTakesClipboardAndMenuEdits()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, command);
+    auto* maskEdit = component<TMaskEdit>("MaskEdit1");
+    auto* field = static_cast<QLineEdit*>(maskEdit->widget());
+    maskEdit->setText(QStringLiteral("x - y"));
+    QGuiApplication::clipboard()->setText(clipboard);
+    field->selectAll();
+    if (command.isEmpty()) {
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else {
+        const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        const QList<QAction*> actions = menu->actions();
+        const auto action = std::find_if(actions.begin(), actions.end(), [&](const QAction* item) {
+            return item->text().section(u'\t', 0, 0).remove(u'&') == command;
+        });
+        QVERIFY(action != actions.end());
+        (*action)->trigger();
+    }
+    QTEST(maskEdit->Text(), "text");
+    QTEST(QGuiApplication::clipboard()->text(), "clipboardAfter");
 }
 
 void ControlsTest::maskEditRefusesToLoseFocusWhileIncomplete()
