@@ -51,7 +51,8 @@ enum PlatformTextId : quint16 {
 // module's when the current one lacks it (or holds it empty or not as UTF-8).
 // Cut, as the program's messages are, at 1023 characters.
 QString platformText(quint16 id);
-// The text with each %s replaced by the next argument.
+// The text formatted by formatString (StringTable.h), a directive it cannot
+// fill kept as written; the arguments and the result are cut as above.
 QString platformText(quint16 id, const QString& argument);
 QString platformText(quint16 id, const QString& first, const QString& second);
 
