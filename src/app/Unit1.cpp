@@ -28,14 +28,6 @@ constexpr std::size_t kConvertPiece = std::size_t{1} << 20;
 
 } // namespace
 
-qint64 displayLength(const QTextDocument& document)
-{
-    // characterCount() holds one separator per block, the last one included.
-    const qint64 blocks = document.blockCount();
-    const qint64 characters = document.characterCount() - blocks;
-    return characters + 2 * (blocks - 1);
-}
-
 void TForm1::FormCreate(QObject*)
 {
     Application->setTitle(QStringLiteral("Quilmo"));
@@ -48,7 +40,14 @@ void TForm1::FormShow(QObject*)
 
 void TForm1::Memo1Change(QObject*)
 {
-    const qint64 count = displayLength(*Memo1->editor()->document());
+    // From the document's own counters, not a copy of the text, so typing
+    // stays cheap in a large text. characterCount() holds one separator per
+    // block, the last one included, and counts a character beyond U+FFFF as
+    // two, as the text box stores it.
+    const QTextDocument& document = *Memo1->editor()->document();
+    const auto blocks = static_cast<std::size_t>(document.blockCount());
+    const std::size_t count =
+        displayLength(static_cast<std::size_t>(document.characterCount()) - blocks, blocks - 1);
     StatusBar1->setSimpleText(count == 0 ? LoadMessage(kMsgEnterText)
                                          : formatMessage(kMsgCharacters, QString::number(count)));
 }

@@ -73,8 +73,4 @@ public slots:
 
 extern TForm1* Form1;
 
-// The length the status bar shows, from the document's own counters: one per
-// character, two per line break. Cheap however long the text is.
-qint64 displayLength(const QTextDocument& document);
-
 } // namespace quilmo

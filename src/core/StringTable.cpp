@@ -16,9 +16,15 @@ std::string unescape(std::string_view text)
             continue;
         }
         switch (text[++i]) {
-        case 'n': result += '\n'; break;
-        case 't': result += '\t'; break;
-        case '\\': result += '\\'; break;
+        case 'n':
+            result += '\n';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case '\\':
+            result += '\\';
+            break;
         default:
             result += '\\';
             result += text[i];
@@ -78,7 +84,8 @@ FormatError::FormatError(const std::string& format)
 {
 }
 
-std::string formatString(std::string_view format, std::initializer_list<std::string_view> arguments)
+std::string formatString(std::string_view format, std::initializer_list<std::string_view> arguments,
+                         UnfilledDirective unfilled)
 {
     std::string result;
     auto next = arguments.begin();
@@ -87,15 +94,23 @@ std::string formatString(std::string_view format, std::initializer_list<std::str
             result += format[i];
             continue;
         }
-        const char directive = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (i + 1 == format.size()) {
+            if (unfilled == UnfilledDirective::Raise)
+                throw FormatError(std::string(format));
+            result += '%';
+            continue;
+        }
+        const char directive = format[++i];
         if (directive == '%') {
             result += '%';
         } else if ((directive == 's' || directive == 'S') && next != arguments.end()) {
             result += *next++;
-        } else {
+        } else if (unfilled == UnfilledDirective::Raise) {
             throw FormatError(std::string(format));
+        } else {
+            result += '%';
+            result += directive;
         }
-        ++i;
     }
     return result;
 }

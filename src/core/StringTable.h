@@ -35,8 +35,7 @@ private:
 // UTF-8 sequence.
 std::string truncateUtf8(std::string_view text, std::size_t maxCharacters);
 
-// Raised when a format holds a directive that does not take the one string
-// argument (anything but %s and %%), or more %s than arguments.
+// Raised by formatString for a directive it cannot fill.
 class FormatError : public std::runtime_error
 {
 public:
@@ -47,8 +46,21 @@ private:
     std::string m_format;
 };
 
-// The ordinary string formatting of the messages: each %s takes the next
-// argument, %% is a percent sign.
-std::string formatString(std::string_view format, std::initializer_list<std::string_view> arguments);
+// What formatString does with a directive it cannot fill.
+enum class UnfilledDirective {
+    Raise,        // throws FormatError: the program's messages
+    KeepAsWritten // leaves it in the text: the platform's own texts, which
+                  // build error messages and so must never fail themselves
+};
+
+// The formatting of every text the program shows, its formats coming from
+// language modules (untrusted files):
+//   - %s or %S takes the next argument; arguments go in as they are, never
+//     read as formats, and arguments left over are dropped;
+//   - %% is one percent sign;
+//   - any other letter after %, a % that ends the format, and a %s past the
+//     last argument cannot be filled: see UnfilledDirective.
+std::string formatString(std::string_view format, std::initializer_list<std::string_view> arguments,
+                         UnfilledDirective unfilled = UnfilledDirective::Raise);
 
 } // namespace quilmo

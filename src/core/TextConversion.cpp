@@ -479,24 +479,4 @@ std::size_t utf16PieceEnd(std::u16string_view text, std::size_t from, std::size_
     return end;
 }
 
-std::size_t displayLength(std::u16string_view text)
-{
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r') {
-            length += 2;
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n' || c == 0x2029) {
-            length += 2;
-        } else if (c >= 0xDC00 && c <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF) {
-            // the second half of a surrogate pair: counted with the first
-        } else {
-            ++length;
-        }
-    }
-    return length;
-}
-
 } // namespace quilmo

@@ -139,8 +139,12 @@ private:
 std::size_t utf16PieceEnd(std::u16string_view text, std::size_t from, std::size_t length);
 
 // The length shown to the user: one per character, two per line break (CR LF
-// as the code page 1250 text has it). A line break is CR LF, a lone CR or LF,
-// or U+2029; a surrogate pair is one character.
-std::size_t displayLength(std::u16string_view text);
+// as the code page 1250 text has it). `characters` leaves the line breaks out.
+// The caller counts both as its text box does, so the figure costs nothing
+// however long the text is.
+constexpr std::size_t displayLength(std::size_t characters, std::size_t lineBreaks)
+{
+    return characters + 2 * lineBreaks;
+}
 
 } // namespace quilmo

@@ -32,8 +32,8 @@ inline constexpr int kMaxMessageLength = 1023;
 // when the table has none. Never cached: call it right before use.
 QString LoadMessage(quint16 id);
 
-// The message used as a format: each %s takes the argument. A format holding
-// any other directive throws quilmo::FormatError.
+// The message used as a format by formatString (StringTable.h): a directive
+// it cannot fill throws quilmo::FormatError.
 QString formatMessage(quint16 id, const QString& argument);
 
 } // namespace quilmo

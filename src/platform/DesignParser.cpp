@@ -21,7 +21,7 @@ public:
         DesignNode root = parseEntry();
         skipSpace();
         if (m_pos != m_end)
-            fail(textTrailingText());
+            fail(kErrTrailingText);
         return root;
     }
 
@@ -54,7 +54,7 @@ private:
             ++m_pos;
             const qint64 position = readInteger();
             if (position < 0 || position > std::numeric_limits<int>::max())
-                fail(textNumberOutOfRange());
+                fail(kErrNumberOutOfRange);
             node.flags |= DesignNode::ChildPos;
             node.childPos = static_cast<int>(position);
             expectChar(']');
@@ -90,7 +90,7 @@ private:
         skipSpace();
         if (peek() != '=') {
             if (atEnd() || m_line != nameLine)
-                fail(textExpected().arg(QStringLiteral("'='")), nameLine);
+                fail(platformText(kErrExpected, QStringLiteral("'='")), nameLine);
             expected(QStringLiteral("'='"));
         }
         ++m_pos;
@@ -121,7 +121,7 @@ private:
         } else if (c == '{') {
             parseBinary(value);
         } else {
-            expected(textValue());
+            expected(platformText(kTokenValue));
         }
         return value;
     }
@@ -190,7 +190,7 @@ private:
                 if (!atKeyword("item"))
                     expected(QStringLiteral("'item'"));
             } else if (!atKeyword("item")) {
-                expected(QStringLiteral("'item' or '>'"));
+                expected(platformText(kTokenEither, QStringLiteral("'item'"), QStringLiteral("'>'")));
             }
             countElement();
             DesignItem item;
@@ -313,9 +313,9 @@ bool looksLikeDesign(const QByteArray& text)
 DesignNode parseDesign(const QByteArray& text)
 {
     if (!looksLikeDesign(text))
-        throw Exception(textInvalidStreamFormat());
+        throw Exception(platformText(kErrInvalidStreamFormat));
     if (text.size() > kMaxInputSize)
-        throw Exception(textInputTooLarge());
+        throw Exception(platformText(kErrInputTooLarge));
     QByteArrayView view(text);
     if (view.startsWith(QByteArrayView(kBom)))
         view = view.sliced(3);

@@ -22,12 +22,12 @@ struct DesignValue
     enum class Kind { Integer, Float, String, Identifier, Set, List, Collection, Binary };
 
     Kind kind = Kind::Identifier;
-    qint64 integer = 0;       // Integer
-    QString text;             // String, Identifier, Float (as written, so no rounding creeps in)
-    QStringList setMembers;   // Set
-    QList<DesignValue> list;  // List
-    QList<DesignItem> items;  // Collection
-    QByteArray binary;        // Binary
+    qint64 integer = 0;      // Integer
+    QString text;            // String, Identifier, Float (as written, so no rounding creeps in)
+    QStringList setMembers;  // Set
+    QList<DesignValue> list; // List
+    QList<DesignItem> items; // Collection
+    QByteArray binary;       // Binary
     int line = 0;
 
     // The value as it would be written in a design, cut short when long, so an
@@ -37,7 +37,7 @@ struct DesignValue
 
 struct DesignProperty
 {
-    QString name;  // as written, e.g. "Font.Name"
+    QString name; // as written, e.g. "Font.Name"
     DesignValue value;
     int line = 0;
 };
@@ -50,14 +50,14 @@ struct DesignNode
     int childPos = 0;
     QString name;
     QString className;
-    QList<DesignProperty> properties;  // in file order: order is behaviour
-    QList<DesignNode> children;        // in file order
+    QList<DesignProperty> properties; // in file order: order is behaviour
+    QList<DesignNode> children;       // in file order
     int line = 0;
 };
 
-// Parses one design. Throws quilmo::platform::Exception on any error; the
-// message is "Invalid stream format" when the text is not a design at all and
-// names the line otherwise.
+// Parses one design. Throws quilmo::platform::Exception on any error, worded
+// by the platform's string table: kErrInvalidStreamFormat when the text is not
+// a design at all, kErrInputTooLarge, and otherwise kErrAtLine naming the line.
 DesignNode parseDesign(const QByteArray& text);
 
 // True when the text starts (after an optional UTF-8 BOM and whitespace) with

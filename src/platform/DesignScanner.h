@@ -6,87 +6,13 @@
 
 #include "DesignParser.h"
 #include "Exception.h"
+#include "PlatformTexts.h"
 
 #include <QByteArrayView>
 
 #include <limits>
 
 namespace quilmo::platform::design {
-
-// The reader's texts are the platform's own and will come from the string
-// table, so a language module can translate them; each lives in one place.
-inline QString textInvalidStreamFormat()
-{
-    return QStringLiteral("Invalid stream format");
-}
-inline QString textAtLine()
-{
-    return QStringLiteral("Line %1: %2");
-}
-inline QString textExpected()
-{
-    return QStringLiteral("%1 expected");
-}
-inline QString textValue()
-{
-    return QStringLiteral("value");
-}
-inline QString textIdentifier()
-{
-    return QStringLiteral("identifier");
-}
-inline QString textUnterminatedString()
-{
-    return QStringLiteral("unterminated string");
-}
-inline QString textControlInString()
-{
-    return QStringLiteral("control character in string");
-}
-inline QString textInvalidUtf8()
-{
-    return QStringLiteral("string is not valid UTF-8");
-}
-inline QString textInvalidCharCode()
-{
-    return QStringLiteral("invalid character code");
-}
-inline QString textInvalidNumber()
-{
-    return QStringLiteral("invalid number");
-}
-inline QString textNumberOutOfRange()
-{
-    return QStringLiteral("integer out of range");
-}
-inline QString textInvalidBinary()
-{
-    return QStringLiteral("invalid binary data");
-}
-inline QString textNestingTooDeep()
-{
-    return QStringLiteral("nesting too deep");
-}
-inline QString textTokenTooLong()
-{
-    return QStringLiteral("token too long");
-}
-inline QString textDesignTooLarge()
-{
-    return QStringLiteral("design too large");
-}
-inline QString textInputTooLarge()
-{
-    return QStringLiteral("Design too large (more than 16 MiB)");
-}
-inline QString textTrailingText()
-{
-    return QStringLiteral("text after the final 'end'");
-}
-inline QString textUnexpectedCharacter()
-{
-    return QStringLiteral("unexpected character %1");
-}
 
 // Designs are a few kilobytes; the limits only keep a hostile file from
 // exhausting the stack or memory.
@@ -158,9 +84,10 @@ protected:
 
     [[noreturn]] void fail(const QString& what, int line) const
     {
-        throw Exception(textAtLine().arg(QString::number(line), what));
+        throw Exception(platformText(kErrAtLine, QString::number(line), what));
     }
     [[noreturn]] void fail(const QString& what) const { fail(what, m_line); }
+    [[noreturn]] void fail(PlatformTextId what) const { fail(platformText(what)); }
 
     // A stray byte is named rather than reported as "x expected", which would
     // hide a NUL or a non-ASCII letter the user cannot see.
@@ -169,9 +96,9 @@ protected:
         if (m_pos < m_end) {
             const auto c = static_cast<unsigned char>(*m_pos);
             if (c < 0x20 || c >= 0x7F)
-                fail(textUnexpectedCharacter().arg(describeCharacterAt(m_pos)));
+                fail(platformText(kErrUnexpectedCharacter, describeCharacterAt(m_pos)));
         }
-        fail(textExpected().arg(what));
+        fail(platformText(kErrExpected, what));
     }
 
     QString describeCharacterAt(const char* at) const
@@ -185,8 +112,7 @@ protected:
                     return QLatin1Char('\'') + QString::fromUtf8(sequence) + QLatin1Char('\'');
             }
         }
-        return QStringLiteral("(byte 0x%1)")
-            .arg(QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+        return platformText(kTokenByte, QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0')));
     }
 
     bool atEnd() const { return m_pos == m_end; }
@@ -204,19 +130,19 @@ protected:
     void countElement()
     {
         if (++m_elements > kMaxElements)
-            fail(textDesignTooLarge());
+            fail(kErrDesignTooLarge);
     }
 
     void checkTokenSize(const char* start) const
     {
         if (m_pos - start > kMaxTokenSize)
-            fail(textTokenTooLong());
+            fail(kErrTokenTooLong);
     }
 
     void enter()
     {
         if (++m_depth > kMaxDepth)
-            fail(textNestingTooDeep());
+            fail(kErrNestingTooDeep);
     }
     void leave() { --m_depth; }
 
@@ -253,7 +179,7 @@ protected:
     {
         skipSpace();
         if (!isIdentStart(peek()))
-            expected(textIdentifier());
+            expected(platformText(kTokenIdentifier));
         const char* start = m_pos;
         for (;;) {
             while (m_pos < m_end && isIdentChar(*m_pos))
@@ -272,7 +198,7 @@ protected:
         const int line = m_line;
         DesignValue value = parseNumber();
         if (value.kind != DesignValue::Kind::Integer)
-            fail(textExpected().arg(QStringLiteral("integer")), line);
+            fail(platformText(kErrExpected, platformText(kTokenInteger)), line);
         return value.integer;
     }
 
@@ -294,12 +220,12 @@ protected:
             const char* digits = m_pos;
             while (m_pos < m_end && isHexDigit(*m_pos)) {
                 if (m_pos - digits >= 16)
-                    fail(textNumberOutOfRange());
+                    fail(kErrNumberOutOfRange);
                 magnitude = magnitude * 16 + static_cast<quint64>(hexValue(*m_pos));
                 ++m_pos;
             }
             if (m_pos == digits || isIdentChar(peek()) || peek() == '.')
-                fail(textInvalidNumber());
+                fail(kErrInvalidNumber);
             // Hexadecimal writes a bit pattern: $FFFFFFFFFFFFFFFF is -1.
             if (!negative) {
                 value.integer = static_cast<qint64>(magnitude);
@@ -318,12 +244,12 @@ protected:
                 checkTokenSize(start);
             }
             if (m_pos == digits)
-                fail(textInvalidNumber());
+                fail(kErrInvalidNumber);
             const bool fraction = peek() == '.';
             if (fraction) {
                 ++m_pos;
                 if (!isDigit(peek()))
-                    fail(textInvalidNumber());
+                    fail(kErrInvalidNumber);
                 while (m_pos < m_end && isDigit(*m_pos)) {
                     ++m_pos;
                     checkTokenSize(start);
@@ -344,18 +270,18 @@ protected:
                 }
             }
             if (isIdentChar(peek()) || peek() == '.')
-                fail(textInvalidNumber());
+                fail(kErrInvalidNumber);
             if (fraction || exponent) {
                 value.kind = DesignValue::Kind::Float;
                 value.text = QString::fromLatin1(start, m_pos - start);
                 return value;
             }
             if (overflow)
-                fail(textNumberOutOfRange());
+                fail(kErrNumberOutOfRange);
         }
         const auto limit = static_cast<quint64>(std::numeric_limits<qint64>::max());
         if (magnitude > limit + (negative ? 1 : 0))
-            fail(textNumberOutOfRange());
+            fail(kErrNumberOutOfRange);
         value.integer = negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
         return value;
     }
@@ -374,21 +300,21 @@ protected:
                 quoted.clear();
                 for (;;) {
                     if (atEnd() || *m_pos == '\n' || *m_pos == '\r')
-                        fail(textUnterminatedString());
+                        fail(kErrUnterminatedString);
                     const char c = *m_pos++;
                     if (c == '\'') {
                         if (peek() != '\'')
                             break;
                         ++m_pos;
                     } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-                        fail(textControlInString());
+                        fail(kErrControlInString);
                     }
                     quoted.append(c);
                     checkTokenSize(start);
                 }
                 // Quotes are ASCII, so a quoted run never splits a UTF-8 sequence.
                 if (!quoted.isValidUtf8())
-                    fail(textInvalidUtf8());
+                    fail(kErrInvalidUtf8);
                 value.text += QString::fromUtf8(quoted);
             } else if (peek() == '#') {
                 ++m_pos;
@@ -398,10 +324,10 @@ protected:
                     code = code * 10 + static_cast<char32_t>(*m_pos - '0');
                     ++m_pos;
                     if (code > 0x10FFFF)
-                        fail(textInvalidCharCode());
+                        fail(kErrInvalidCharCode);
                 }
                 if (m_pos == digits || (code >= 0xD800 && code <= 0xDFFF))
-                    fail(textInvalidCharCode());
+                    fail(kErrInvalidCharCode);
                 value.text += QString::fromUcs4(&code, 1);
                 checkTokenSize(start);
             } else {
@@ -415,7 +341,7 @@ protected:
                 ++m_pos;
                 skipSpace();
                 if (peek() != '\'' && peek() != '#')
-                    expected(QStringLiteral("string"));
+                    expected(platformText(kTokenString));
             } else {
                 m_pos = afterPart;
                 m_line = lineAfterPart;
@@ -441,7 +367,7 @@ protected:
                 break;
             }
             if (!isHexDigit(c))
-                fail(textInvalidBinary());
+                fail(kErrInvalidBinary);
             ++m_pos;
             if (high < 0) {
                 high = hexValue(c);
@@ -451,7 +377,7 @@ protected:
             }
         }
         if (high >= 0)
-            fail(textInvalidBinary());
+            fail(kErrInvalidBinary);
     }
 };
 

@@ -12,11 +12,18 @@ namespace {
 // lays it out.
 constexpr std::size_t kMaxTextLength = 1023;
 
-QString cut(const QString& text)
+std::string cut(const QString& text)
 {
-    if (static_cast<std::size_t>(text.size()) <= kMaxTextLength)
-        return text;
-    return QString::fromStdString(truncateUtf8(text.toStdString(), kMaxTextLength));
+    return truncateUtf8(text.toStdString(), kMaxTextLength);
+}
+
+// A module's stray directive stays in the text as written: these texts build
+// the error messages, so formatting one must never fail.
+QString formatText(quint16 id, std::initializer_list<std::string_view> arguments)
+{
+    const std::string text =
+        formatString(platformText(id).toStdString(), arguments, UnfilledDirective::KeepAsWritten);
+    return QString::fromStdString(truncateUtf8(text, kMaxTextLength));
 }
 
 } // namespace
@@ -34,33 +41,14 @@ QString platformText(quint16 id)
     return text == nullptr ? QString() : QString::fromStdString(truncateUtf8(*text, kMaxTextLength));
 }
 
-namespace {
-
-QString substitute(QString format, std::initializer_list<QString> arguments)
-{
-    QString result;
-    auto next = arguments.begin();
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && next != arguments.end()) {
-            result += cut(*next++);
-            ++i;
-        } else {
-            result += format[i];
-        }
-    }
-    return cut(result);
-}
-
-} // namespace
-
 QString platformText(quint16 id, const QString& argument)
 {
-    return substitute(platformText(id), {argument});
+    return formatText(id, {cut(argument)});
 }
 
 QString platformText(quint16 id, const QString& first, const QString& second)
 {
-    return substitute(platformText(id), {first, second});
+    return formatText(id, {cut(first), cut(second)});
 }
 
 } // namespace quilmo::platform

@@ -45,13 +45,39 @@ enum PlatformTextId : quint16 {
     kErrPictureNotFound = 65228,      // "Picture %s not found"
     kErrDuplicateName = 65229,        // "A component named %s already exists"
     kErrFieldNotBound = 65231,        // "Component %s of class %s not found"
+
+    // The design reader's: "Line 3: 'end' expected" is kErrAtLine filled
+    // with the line and kErrExpected, which takes a kToken text or a quoted
+    // piece of the design's syntax.
+    kErrAtLine = 65408,              // "Line %s: %s"
+    kErrExpected = 65409,            // "%s expected"
+    kTokenEither = 65410,            // "%s or %s"
+    kTokenValue = 65411,             // "value"
+    kTokenIdentifier = 65412,        // "identifier"
+    kTokenInteger = 65413,           // "integer"
+    kTokenString = 65414,            // "string"
+    kErrUnexpectedCharacter = 65415, // "unexpected character %s"
+    kTokenByte = 65416,              // "(byte 0x%s)"
+    kErrUnterminatedString = 65417,  // "unterminated string"
+    kErrControlInString = 65418,     // "control character in string"
+    kErrInvalidUtf8 = 65419,         // "string is not valid UTF-8"
+    kErrInvalidCharCode = 65420,     // "invalid character code"
+    kErrInvalidNumber = 65421,       // "invalid number"
+    kErrNumberOutOfRange = 65422,    // "integer out of range"
+    kErrInvalidBinary = 65423,       // "invalid binary data"
+    kErrNestingTooDeep = 65424,      // "nesting too deep"
+    kErrTokenTooLong = 65425,        // "token too long"
+    kErrDesignTooLarge = 65426,      // "design too large"
+    kErrInputTooLarge = 65427,       // "Design too large (more than 16 MiB)"
+    kErrTrailingText = 65428,        // "text after the final 'end'"
 };
 
 // The text from the current module's string table, or the program's own
 // module's when the current one lacks it (or holds it empty or not as UTF-8).
 // Cut, as the program's messages are, at 1023 characters.
 QString platformText(quint16 id);
-// The text with each %s replaced by the next argument.
+// The text formatted by formatString (StringTable.h), a directive it cannot
+// fill kept as written; the arguments and the result are cut as above.
 QString platformText(quint16 id, const QString& argument);
 QString platformText(quint16 id, const QString& first, const QString& second);
 

@@ -22,8 +22,6 @@ void TReader::ReadPrefix(int& flags, int& childPos)
 
 TComponent* TReader::ReadRootComponent(TComponent* root)
 {
-    if (!looksLikeDesign(m_design))
-        throw Exception(platformText(kErrInvalidStreamFormat));
     const DesignNode design = parseDesign(m_design);
     const PictureBudget budget;
     m_root = root;

@@ -104,6 +104,28 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Enter text to convert"));
     }
 
+    void countsEachKindOfLineBreakAsTwo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("CR LF") << QStringLiteral("abc\r\ndef") << QStringLiteral("8 characters");
+        QTest::newRow("LF") << QStringLiteral("abc\ndef") << QStringLiteral("8 characters");
+        QTest::newRow("paragraph separator")
+            << QStringLiteral("abc\u2029def") << QStringLiteral("8 characters");
+        QTest::newRow("lone CR, CR LF, lone LF")
+            << QStringLiteral("\r\r\n\n") << QStringLiteral("6 characters");
+        QTest::newRow("trailing break") << QStringLiteral("x\n") << QStringLiteral("3 characters");
+        // Counted as the box stores the text: a character beyond U+FFFF is two.
+        QTest::newRow("beyond U+FFFF") << QStringLiteral("kůň 😀") << QStringLiteral("6 characters");
+    }
+    void countsEachKindOfLineBreakAsTwo()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, count);
+        editor()->setPlainText(text);
+        QCOMPARE(status(), count);
+    }
+
     void convertIsOneUndoableEditThatKeepsUnmappedCharacters()
     {
         const QString original = QStringLiteral("Šťastný nový rok,\u00A0Žluťoučký\tkůň € „x“ Привет 😀");

@@ -50,19 +50,38 @@ TEST(StringTable, TruncatesByCharactersNotBytes)
     EXPECT_EQ(quilmo::truncateUtf8(std::string(1500, 'x'), 1023), std::string(1023, 'x'));
 }
 
-TEST(FormatString, SubstitutesStringArgumentsOnly)
+TEST(FormatString, FillsStringDirectivesAndPercentSigns)
 {
-    EXPECT_EQ(quilmo::formatString("%s characters", {"12"}), "12 characters");
-    EXPECT_EQ(quilmo::formatString("no placeholder", {"12"}), "no placeholder");
-    EXPECT_EQ(quilmo::formatString("100%% of %s", {"12"}), "100% of 12");
-    EXPECT_EQ(quilmo::formatString("", {"12"}), "");
-    for (const char* bad : {"%d characters", "%s and %s", "trailing %", "%x"}) {
+    using quilmo::UnfilledDirective;
+    for (const auto unfilled : {UnfilledDirective::Raise, UnfilledDirective::KeepAsWritten}) {
+        EXPECT_EQ(quilmo::formatString("%s characters", {"12"}, unfilled), "12 characters");
+        EXPECT_EQ(quilmo::formatString("no placeholder", {"12"}, unfilled), "no placeholder");
+        EXPECT_EQ(quilmo::formatString("100%% of %S", {"12"}, unfilled), "100% of 12");
+        EXPECT_EQ(quilmo::formatString("%%s", {"12"}, unfilled), "%s");
+        EXPECT_EQ(quilmo::formatString("", {"12"}, unfilled), "");
+        // An argument is text, never a format; one left over is dropped.
+        EXPECT_EQ(quilmo::formatString("%s: %s", {"%s%d%", "b", "c"}, unfilled), "%s%d%: b");
+    }
+}
+
+TEST(FormatString, UnfilledDirectiveRaisesOrStaysAsWritten)
+{
+    struct Case
+    {
+        const char* format;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"%d characters", "%d characters"}, Case{"%s and %s", "12 and %s"},
+                          Case{"trailing %", "trailing %"}, Case{"%x", "%x"}, Case{"%", "%"},
+                          Case{"%\xC5\xA1 %s", "%\xC5\xA1 12"}}) {
+        EXPECT_EQ(quilmo::formatString(c.format, {"12"}, quilmo::UnfilledDirective::KeepAsWritten), c.kept);
         try {
-            quilmo::formatString(bad, {"12"});
-            ADD_FAILURE() << "no error for " << bad;
+            quilmo::formatString(c.format, {"12"});
+            ADD_FAILURE() << "no error for " << c.format;
         } catch (const quilmo::FormatError& error) {
-            EXPECT_EQ(error.format(), bad);
-            EXPECT_EQ(std::string(error.what()), "Format '" + std::string(bad) + "' invalid or incompatible with argument");
+            EXPECT_EQ(error.format(), c.format);
+            EXPECT_EQ(std::string(error.what()),
+                      "Format '" + std::string(c.format) + "' invalid or incompatible with argument");
         }
     }
 }

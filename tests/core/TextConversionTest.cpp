@@ -1,6 +1,6 @@
+#include "TextConversion.h"
 #include "CanonicalDecompositions.h"
 #include "Cp1250.h"
-#include "TextConversion.h"
 #include "znaky_default.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +21,16 @@ std::u16string utf16(std::string_view utf8)
         const auto b = static_cast<unsigned char>(utf8[i]);
         char32_t c = b;
         int extra = 0;
-        if (b >= 0xF0) { c = b & 0x07; extra = 3; }
-        else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
-        else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
+        if (b >= 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else if (b >= 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if (b >= 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        }
         for (int k = 1; k <= extra; ++k)
             c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += 1 + extra;
@@ -78,7 +85,8 @@ std::string converted(std::string text, const PairTable& table)
 
 TEST(Conversion, PairOrderDecidesTheResult)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         PairTable table;
         std::string text;
@@ -124,7 +132,8 @@ TEST(Conversion, ComposedMapEqualsPassPerPairOnRandomTables)
 TEST(CharacterMap, MapsOnlyTheCharactersOfThePairs)
 {
     const CharacterMap map(defaults());
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
@@ -230,7 +239,8 @@ TEST(CharacterMap, DecomposedLettersConvertAndOtherSequencesStay)
             allDecomposed += c < 0x80 ? std::string(1, char(c))
                                       : std::string{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
     }
-    struct Case {
+    struct Case
+    {
         const char* name;
         PairTable table;
         std::string text;
@@ -316,14 +326,4 @@ TEST(CharacterMap, Utf16PiecesConvertAsTheWholeText)
         }
         EXPECT_EQ(joined, whole) << "pieces of " << length;
     }
-}
-
-TEST(DisplayLength, CountsCharactersAndTwoPerLineBreak)
-{
-    EXPECT_EQ(quilmo::displayLength(u""), 0u);
-    EXPECT_EQ(quilmo::displayLength(u"abc\r\ndef"), 8u);
-    EXPECT_EQ(quilmo::displayLength(u"abc\ndef"), 8u);
-    EXPECT_EQ(quilmo::displayLength(u"abc\u2029def"), 8u);
-    EXPECT_EQ(quilmo::displayLength(u"\r\r\n\n"), 6u);
-    EXPECT_EQ(quilmo::displayLength(utf16("kůň 😀")), 5u);
 }

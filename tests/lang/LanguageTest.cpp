@@ -1,10 +1,11 @@
 #include "Application.h"
 #include "Classes.h"
-#include "Startup.h"
 #include "DesignParser.h"
+#include "Exception.h"
 #include "ModuleRecords.h"
 #include "RegisterControls.h"
 #include "ResourceModule.h"
+#include "Startup.h"
 #include "StringTable.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -129,6 +130,17 @@ QByteArray resource(ModuleHandle module, const QString& name)
     QByteArray data;
     ResourceModules::instance().findResource(module, name, &data);
     return data;
+}
+
+// The reader's error for a design, or empty when it reads.
+QString designErrorOf(const QByteArray& design)
+{
+    try {
+        parseDesign(design);
+    } catch (const Exception& error) {
+        return error.message();
+    }
+    return QString();
 }
 
 // What a translation must keep of a design: every component's place, name
@@ -359,18 +371,21 @@ private slots:
         QTest::addColumn<QString>("exitStatus");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("characters");
+        QTest::addColumn<QString>("designError");
         QTest::newRow("Slovak") << 1 << kSlovakModule
                                 << QStringList{"&Súbor", "&Upraviť", "&Možnosti", "&Pomocník"}
                                 << QStringList{"Výber jazyka", "Editor znakov", "O programe..."} << "Koniec"
                                 << "Ukončí aplikáciu"
                                 << "Chyba"
-                                << "Počet znakov: 12";
+                                << "Počet znakov: 12"
+                                << "Riadok 2: očakáva sa '='";
         QTest::newRow("Czech") << 2 << kCzechModule
                                << QStringList{"&Soubor", "Úpr&avy", "&Možnosti", "&Nápověda"}
                                << QStringList{"Výběr jazyka", "Editor znaků", "O programu..."} << "Konec"
                                << "Ukončí aplikaci"
                                << "Chyba"
-                               << "Počet znaků: 12";
+                               << "Počet znaků: 12"
+                               << "Řádek 2: očekává se '='";
     }
     void switchingTranslatesEveryWindowAndKeepsTheUsersText()
     {
@@ -382,6 +397,7 @@ private slots:
         QFETCH(QString, exitStatus);
         QFETCH(QString, error);
         QFETCH(QString, characters);
+        QFETCH(QString, designError);
 
         const QString text = QStringLiteral("Žltý kôň\nÚsvit");
         Form1->Memo1->editor()->setPlainText(text);
@@ -401,6 +417,7 @@ private slots:
         QCOMPARE(status(), exitStatus);
         QCOMPARE(LoadMessage(kMsgError), error);
         QCOMPARE(formatMessage(kMsgCharacters, "12"), characters);
+        QCOMPARE(designErrorOf("object A: T\n  Left 1\nend"), designError);
         // The re-read dialog design selects English again; the stored name
         // brings the choice back at the next showing.
         QCOMPARE(Form3->RadioGroup1->itemIndex(), 0);
@@ -416,6 +433,7 @@ private slots:
         QCOMPARE(Form3->Caption(), QStringLiteral("Select language"));
         QCOMPARE(toolButtonFor(Form1->FileExit1)->toolTip(), QStringLiteral("Exit"));
         QCOMPARE(LoadMessage(kMsgError), QStringLiteral("Error"));
+        QCOMPARE(designErrorOf("object A: T\n  Left 1\nend"), QStringLiteral("Line 2: '=' expected"));
         QCOMPARE(editorText(), text);
     }
 
