@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The keyboard alone, as a user without a mouse works: captions exactly as
 # designed, Alt with a letter that is no command and Tab type nothing, Undo
-# toggles, the About dialog is a utility window of the main window, and the
-# language dialog is driven by the arrow keys after a switch. F10 reaches
-# the menu bar.
+# toggles, the About dialog is a utility window of the main window, the
+# characters editor's buttons answer to their access keys, and the language
+# dialog is driven by the arrow keys after a switch. F10 reaches the menu
+# bar.
 . "$(dirname "$0")/lib.sh"
 start_program
 expect "the main window's caption" "Tamborel" "$(xdotool getwindowname "$main")"
@@ -53,6 +54,9 @@ fi
 xdotool windowfocus --sync "$main" key alt+e
 if editor=$(wait_for_window '^Characters editor$'); then
     pass
+    # Alt+A with nothing typed: Add new says there is nothing to add.
+    xdotool windowfocus --sync "$editor" key alt+a
+    answer_box Error Return
     xdotool windowfocus --sync "$editor" key Return
     window_gone '^Characters editor$' && pass || fail "Return did not close the characters editor"
 else

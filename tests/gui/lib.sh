@@ -71,6 +71,16 @@ exit_program() {
     expect "Alt+X ends the program with status 0" 0 "$status"
     pid=""
 }
+# In the open characters editor, adds a pair and presses OK, which must
+# close the editor. Focus order: list, Delete, OK, the masked field, Add new.
+# Add new is pressed with Space: its access key clicks it only 100 ms later
+# (the button shows pressed meanwhile), nothing outside the program tells
+# when, and an Enter handled before that closes the editor without the pair.
+# From Add new, Tab wraps to the list, where Enter presses OK.
+add_pair_and_close() { # editor window id, find letter, replacement letter
+    xdotool windowfocus --sync "$1" key Tab Tab Tab "$2" "$3" Tab space Tab Return
+    window_gone '^Characters editor$' && pass || fail "OK did not close the editor"
+}
 # Answers the box of the given caption with keys; fails when none shows.
 answer_box() { # caption, key...
     local box caption="$1"
