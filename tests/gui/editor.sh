@@ -29,7 +29,7 @@ xdotool key alt+d
 # No is the default: move to Yes first.
 answer_box Confirm shift+Tab space
 xdotool windowfocus --sync "$editor" key Return
-sleep 0.3
+window_gone '^Characters editor$' && pass || fail "OK did not close the editor"
 expect "the deleted pair no longer converts" "ľx" "$(convert_text 'ľx')"
 # Set defaults from the Options menu, answered OK: ľ converts again.
 xdotool windowfocus --sync "$main" key alt+o s

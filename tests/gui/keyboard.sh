@@ -22,7 +22,6 @@ expect "Alt+letters and Tab type nothing" "abc" "$(text_of_box)"
 original='Žltý kôň'
 set_clipboard "$original"
 xdotool windowfocus --sync "$main" key ctrl+Delete ctrl+v alt+c
-sleep 0.3
 expect "Convert" "Zlty kon" "$(text_of_box)"
 xdotool windowfocus --sync "$main" key ctrl+z
 expect "the first Undo brings the original" "$original" "$(text_of_box)"
@@ -71,7 +70,6 @@ for title in "Select language" "Výber jazyka"; do
         pass
         xdotool windowfocus --sync "$dialog" key Down Return
         window_gone "^$title\$" && pass || fail "Return did not close '$title'"
-        sleep 0.5
     else
         fail "no dialog titled '$title'"
     fi
@@ -83,10 +81,7 @@ xdotool key alt+o
 expect "in Czech, Alt+O types nothing" "x" "$(text_of_box)"
 
 # F10 opens the File menu; Down, Return runs its one item, Exit.
-xdotool windowfocus --sync "$main" key F10
-sleep 0.3
-xdotool key Down Return
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then fail "F10, Down, Return did not exit"; stop_program; else pass; pid=""; fi
+xdotool windowfocus --sync "$main" key F10 Down Return
+if ! wait_until 15 program_ended; then fail "F10, Down, Return did not exit"; stop_program; else pass; pid=""; fi
 expect "the choice made by arrows is stored" "Language=CZECH.DLL" "$(grep -a '^Language=' "$work/quilmo.ini" | tr -d '\r')"
 finish
