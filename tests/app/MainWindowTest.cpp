@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Classes.h"
 #include "MessageBox.h"
+#include "ModalBoxes.h"
 #include "ProgramWindowsTest.h"
 #include "RegisterControls.h"
 #include "Startup.h"
@@ -22,42 +23,6 @@
 
 using namespace quilmo;
 using namespace quilmo::platform;
-
-namespace {
-
-struct SeenBox
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool mainWindowBlocked = false;
-};
-
-// Answers the next message box with the button whose answer is given, and
-// records what it showed.
-void answerNextBox(int answer, SeenBox* seen)
-{
-    QTimer::singleShot(0, [answer, seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* candidate = qobject_cast<QMessageBox*>(w); candidate && candidate->isVisible())
-                    box = candidate;
-            }
-        }
-        QVERIFY(box != nullptr);
-        seen->caption = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->mainWindowBlocked =
-            QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != box;
-        auto* button = box->findChild<QPushButton*>(QStringLiteral("answer%1").arg(answer));
-        QVERIFY(button != nullptr);
-        button->click();
-    });
-}
-
-} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -165,9 +130,9 @@ private slots:
 
     void convertOnEmptyTextShowsTheErrorBox()
     {
-        SeenBox seen;
-        answerNextBox(IDOK, &seen);
-        Form1->A_Convert->Execute();
+        const QList<ShownBox> shown = boxesAnswered({IDOK}, [] { Form1->A_Convert->Execute(); });
+        QCOMPARE(shown.size(), 1);
+        const ShownBox& seen = shown.first();
         QCOMPARE(seen.caption, QStringLiteral("Error"));
         QCOMPARE(seen.text, QStringLiteral("There is no text to be converted!"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -283,17 +248,17 @@ private slots:
         QFETCH(int, pairsAfter);
         Pairs.setLength(0);
         Pairs.append('a', 'b');
-        SeenBox question;
-        SeenBox information;
-        answerNextBox(answer, &question);
-        if (answer == IDOK)
-            QTimer::singleShot(50, [&] { answerNextBox(IDOK, &information); });
-        Form1->A_set_default->Execute();
-        QTRY_COMPARE(Pairs.PairCount(), pairsAfter);
+        // OK brings a second box, which says it is done.
+        const QList<int> answers = answer == IDOK ? QList<int>{IDOK, IDOK} : QList<int>{answer};
+        const QList<ShownBox> shown = boxesAnswered(answers, [] { Form1->A_set_default->Execute(); });
+        QCOMPARE(Pairs.PairCount(), pairsAfter);
+        QCOMPARE(shown.size(), answers.size());
+        const ShownBox& question = shown.first();
         QCOMPARE(question.caption, QStringLiteral("Confirm"));
         QCOMPARE(question.text, QStringLiteral("Press OK to to set default character list"));
         QCOMPARE(question.icon, QMessageBox::Question);
         if (answer == IDOK) {
+            const ShownBox& information = shown.last();
             QCOMPARE(information.caption, QStringLiteral("Information"));
             QCOMPARE(information.text, QStringLiteral("List set to default !"));
         }
@@ -333,9 +298,10 @@ private slots:
 
     void errorInAHandlerGoesToTheErrorBox()
     {
-        SeenBox seen;
-        answerNextBox(IDOK, &seen);
-        guardedCall([] { throw std::runtime_error("Something went wrong"); });
+        const QList<ShownBox> shown = boxesAnswered(
+            {IDOK}, [] { guardedCall([] { throw std::runtime_error("Something went wrong"); }); });
+        QCOMPARE(shown.size(), 1);
+        const ShownBox& seen = shown.first();
         QCOMPARE(seen.caption, QStringLiteral("Quilmo"));
         QCOMPARE(seen.text, QStringLiteral("Something went wrong."));
         QCOMPARE(withFullStop("Done."), QStringLiteral("Done."));

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Classes.h"
 #include "MessageBox.h"
+#include "ModalBoxes.h"
 #include "Settings.h"
 #include "Unit2.h"
 
@@ -19,20 +20,6 @@ using namespace quilmo;
 using namespace quilmo::platform;
 
 namespace {
-
-// Answers the next message box with the given answer; keeps its text.
-void answerNextBox(int answer, QString* text = nullptr)
-{
-    QTimer::singleShot(0, [answer, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
-        if (text != nullptr)
-            *text = box->text();
-        auto* button = box->findChild<QPushButton*>(QStringLiteral("answer%1").arg(answer));
-        QVERIFY(button != nullptr);
-        button->click();
-    });
-}
 
 QByteArray fixture(const char* name)
 {
@@ -115,12 +102,12 @@ private slots:
             QSKIP("this file system cannot make a folder immutable");
         const QString savedName = IniFileName;
         IniFileName = path;
-        QString shown;
-        answerNextBox(IDOK, &shown);
-        guardedCall([] { Form2->FormDestroy(Form2); });
+        const QList<ShownBox> shown =
+            boxesAnswered({IDOK}, [] { guardedCall([] { Form2->FormDestroy(Form2); }); });
         QProcess::execute("chattr", {"-i", folder});
         IniFileName = savedName;
-        QCOMPARE(shown, "Unable to write to " + path + ".");
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, "Unable to write to " + path + ".");
         QCOMPARE(readFile(path), fixture("count-3.ini"));
     }
 
@@ -129,10 +116,10 @@ private slots:
         writeFile(m_directory.filePath("plain"), "not a folder");
         const QString savedName = IniFileName;
         IniFileName = m_directory.filePath("plain/quilmo.ini");
-        QString shown;
-        answerNextBox(IDOK, &shown);
-        guardedCall([] { Form2->Save_Config(); });
-        QCOMPARE(shown, "Unable to write to " + IniFileName + ".");
+        const QList<ShownBox> shown =
+            boxesAnswered({IDOK}, [] { guardedCall([] { Form2->Save_Config(); }); });
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, "Unable to write to " + IniFileName + ".");
         IniFileName = savedName;
     }
 
@@ -193,14 +180,13 @@ private slots:
         quilmo::set_default(Pairs);
         Form2->FormShow(Form2);
         Form2->MaskEdit1->setText("x - y");
-        answerNextBox(IDNO);
-        Form2->BitBtn2Click(Form2);
+        const auto deleteSelected = [] { Form2->BitBtn2Click(Form2); };
+        QCOMPARE(boxesAnswered({IDNO}, deleteSelected).size(), 1);
         QCOMPARE(Pairs.PairCount(), 46);
         QCOMPARE(Form2->MaskEdit1->Text(), QStringLiteral("x - y"));
 
         Form2->ComboBox1->setItemIndex(10); // ň - n
-        answerNextBox(IDYES);
-        Form2->BitBtn2Click(Form2);
+        QCOMPARE(boxesAnswered({IDYES}, deleteSelected).size(), 1);
         QCOMPARE(Pairs.PairCount(), 45);
         QCOMPARE(Pairs.pair(9).Find, 0xFA);  // ú
         QCOMPARE(Pairs.pair(10).Find, 0xF4); // ô
@@ -212,14 +198,12 @@ private slots:
     {
         Pairs.setLength(1);
         Form2->FormShow(Form2);
-        answerNextBox(IDYES);
-        Form2->BitBtn2Click(Form2);
+        QCOMPARE(boxesAnswered({IDYES}, [] { Form2->BitBtn2Click(Form2); }).size(), 1);
         QCOMPARE(Pairs.PairCount(), 0);
-        QString shown;
-        answerNextBox(IDYES);
-        QTimer::singleShot(50, [&] { answerNextBox(IDOK, &shown); });
-        guardedCall([] { Form2->BitBtn2Click(Form2); });
-        QTRY_COMPARE(shown, QStringLiteral("Range check error."));
+        const QList<ShownBox> shown =
+            boxesAnswered({IDYES, IDOK}, [] { guardedCall([] { Form2->BitBtn2Click(Form2); }); });
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.last().text, QStringLiteral("Range check error."));
         QCOMPARE(Pairs.PairCount(), 0);
     }
 
@@ -234,10 +218,9 @@ private slots:
         QCOMPARE(Form2->ComboBox1->ItemIndex(), 46);
         QCOMPARE(Form2->MaskEdit1->Text(), QStringLiteral("  -  "));
 
-        QString shown;
-        answerNextBox(IDOK, &shown);
-        Form2->BitBtn3Click(Form2);
-        QCOMPARE(shown, QStringLiteral("There is nothing to add !"));
+        const QList<ShownBox> shown = boxesAnswered({IDOK}, [] { Form2->BitBtn3Click(Form2); });
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("There is nothing to add !"));
         QCOMPARE(Pairs.PairCount(), 47);
 
         Form2->MaskEdit1->setText("  - x");

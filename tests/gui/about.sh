@@ -3,9 +3,7 @@
 # window; Esc closes it.
 . "$(dirname "$0")/lib.sh"
 start_program
-xdotool key alt+h
-sleep 0.3
-xdotool key a
+xdotool key alt+h a
 if about=$(wait_for_window '^About\.\.\.$'); then
     pass
     eval "$(xdotool getwindowgeometry --shell "$about")"

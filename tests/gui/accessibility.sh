@@ -17,9 +17,21 @@ tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" quilmo 2>&1; }
 has() { # name, line pattern
     if grep -qx -- "$2" <<<"$objects"; then pass; else fail "$1: no '$2' in the tree"; fi
 }
+# Reads the tree into $objects; true once it holds a line like the pattern.
+tree_has() { # line pattern
+    objects=$(tree)
+    grep -q -- "$1" <<<"$objects"
+}
+# True once the focus is on a link other than the given one; keeps its name.
+link_focused() { # name of the link focused before
+    focused=$(tree | grep '|focused$' | grep '^link|' | cut -d'|' -f2)
+    [ -n "$focused" ] && [ "$focused" != "$1" ]
+}
+opened_both() { [ "$(cat "$work/opened" 2>/dev/null | wc -l)" -ge 2 ]; }
 
 start_program
-objects=$(tree)
+# The bridge lists the window's objects a little after the window shows.
+wait_until 15 tree_has '^push button|'
 has "the text box" 'text|Text to convert|.*'
 for button in Convert 'Copy all' Paste 'Clear all' Undo About Exit; do
     has "tool button $button" "push button|$button|"
@@ -27,25 +39,21 @@ done
 has "a menu command, without its shortcut" 'menu item|Characters editor|'
 grep -q $'\t' <<<"$objects" && fail "a name holds a tab (the shortcut)" || pass
 
-xdotool key alt+h
-sleep 0.3
-xdotool key a
+xdotool key alt+h a
 if about=$(wait_for_window '^About\.\.\.$'); then
-    sleep 0.3
-    objects=$(tree)
+    wait_until 15 tree_has '^link|'
     has "the icon" 'image|Quilmo icon|'
     has "the logo" 'image|Quilmo|'
     has "the mail link" 'link|Created by Ostran|'
     has "the web link" 'link|http://example.org/software|'
     # From the OK button, Tab reaches each link; Enter opens it.
+    focused=""
     for _ in 1 2; do
         xdotool windowfocus --sync "$about" key Tab
-        sleep 0.3
-        focused=$(tree | grep '|focused$' | grep '^link|' | cut -d'|' -f2)
-        [ -n "$focused" ] && pass || fail "Tab reached no link"
+        wait_until 15 link_focused "$focused" && pass || fail "Tab reached no link"
         xdotool key Return
     done
-    sleep 1
+    wait_until 15 opened_both
     expect "Enter opened both links" "http://example.org/software
 mailto:ostran@example.org" "$(sort "$work/opened" 2>/dev/null)"
     # Tab comes back to OK, where Esc closes the dialog.

@@ -8,8 +8,8 @@ expect "Convert, then Copy all" "Stastny novy rok, Zlutoucky kun" "$(text_of_box
 xdotool key ctrl+z
 expect "Undo brings the original back" "Šťastný nový rok, Žluťoučký kůň" "$(text_of_box)"
 xdotool key ctrl+Delete
-expect "Clear all empties the box" "" "$(text_of_box)"
-xdotool key ctrl+z
+expect_empty_box "Clear all empties the box"
+xdotool windowfocus --sync "$main" key ctrl+z
 expect "Undo after Clear all" "Šťastný nový rok, Žluťoučký kůň" "$(text_of_box)"
 # Decomposed letters, as text copied from macOS file names or PDFs has them.
 xdotool key ctrl+Delete

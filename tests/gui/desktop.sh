@@ -19,12 +19,7 @@ wm_class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p
 expect "WM_CLASS matches StartupWMClass" "$(sed -n 's/^StartupWMClass=//p' "$entry")" "$wm_class"
 xdotool windowfocus --sync "$main" key alt+e
 if editor=$(wait_for_window '^Characters editor$'); then
-    xdotool windowfocus --sync "$editor"
-    # Focus order: list, Delete, OK, the masked field.
-    xdotool key Tab Tab Tab x y alt+a
-    sleep 0.3
-    xdotool windowfocus --sync "$editor" key Return
-    window_gone '^Characters editor$' && pass || fail "OK did not close the editor"
+    add_pair_and_close "$editor" x y
 else
     fail "Alt+E did not open the characters editor"
 fi

@@ -15,10 +15,7 @@ convert_text() { # text; prints the converted text
 }
 
 open_editor
-# Focus order: list, Delete, OK, the masked field.
-xdotool key Tab Tab Tab a b alt+a
-xdotool windowfocus --sync "$editor" key Return
-window_gone '^Characters editor$' && pass || fail "OK did not close the editor"
+add_pair_and_close "$editor" a b
 expect "the added pair converts" "bbc" "$(convert_text abc)"
 exit_program
 expect "settings hold 47 pairs" "Count=47" "$(grep -a '^Count=' "$work/quilmo.ini" | tr -d '\r')"
@@ -32,7 +29,7 @@ xdotool key alt+d
 # No is the default: move to Yes first.
 answer_box Confirm shift+Tab space
 xdotool windowfocus --sync "$editor" key Return
-sleep 0.3
+window_gone '^Characters editor$' && pass || fail "OK did not close the editor"
 expect "the deleted pair no longer converts" "ľx" "$(convert_text 'ľx')"
 # Set defaults from the Options menu, answered OK: ľ converts again.
 xdotool windowfocus --sync "$main" key alt+o s

@@ -17,6 +17,6 @@ done
 program_args=(program.bin)
 start_program
 answer_box Error Return
-expect "the box stays empty" "" "$(text_of_box)"
+expect_empty_box "the box stays empty"
 exit_program
 finish

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The keyboard alone, as a user without a mouse works: captions exactly as
 # designed, Alt with a letter that is no command and Tab type nothing, Undo
-# toggles, the About dialog is a utility window of the main window, and the
-# language dialog is driven by the arrow keys after a switch. F10 reaches
-# the menu bar.
+# toggles, the About dialog is a utility window of the main window, the
+# characters editor's buttons answer to their access keys, and the language
+# dialog is driven by the arrow keys after a switch. F10 reaches the menu
+# bar.
 . "$(dirname "$0")/lib.sh"
 start_program
 expect "the main window's caption" "Tamborel" "$(xdotool getwindowname "$main")"
@@ -21,7 +22,6 @@ expect "Alt+letters and Tab type nothing" "abc" "$(text_of_box)"
 original='Žltý kôň'
 set_clipboard "$original"
 xdotool windowfocus --sync "$main" key ctrl+Delete ctrl+v alt+c
-sleep 0.3
 expect "Convert" "Zlty kon" "$(text_of_box)"
 xdotool windowfocus --sync "$main" key ctrl+z
 expect "the first Undo brings the original" "$original" "$(text_of_box)"
@@ -53,6 +53,9 @@ fi
 xdotool windowfocus --sync "$main" key alt+e
 if editor=$(wait_for_window '^Characters editor$'); then
     pass
+    # Alt+A with nothing typed: Add new says there is nothing to add.
+    xdotool windowfocus --sync "$editor" key alt+a
+    answer_box Error Return
     xdotool windowfocus --sync "$editor" key Return
     window_gone '^Characters editor$' && pass || fail "Return did not close the characters editor"
 else
@@ -67,7 +70,6 @@ for title in "Select language" "Výber jazyka"; do
         pass
         xdotool windowfocus --sync "$dialog" key Down Return
         window_gone "^$title\$" && pass || fail "Return did not close '$title'"
-        sleep 0.5
     else
         fail "no dialog titled '$title'"
     fi
@@ -79,10 +81,7 @@ xdotool key alt+o
 expect "in Czech, Alt+O types nothing" "x" "$(text_of_box)"
 
 # F10 opens the File menu; Down, Return runs its one item, Exit.
-xdotool windowfocus --sync "$main" key F10
-sleep 0.3
-xdotool key Down Return
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then fail "F10, Down, Return did not exit"; stop_program; else pass; pid=""; fi
+xdotool windowfocus --sync "$main" key F10 Down Return
+if ! wait_until 15 program_ended; then fail "F10, Down, Return did not exit"; stop_program; else pass; pid=""; fi
 expect "the choice made by arrows is stored" "Language=CZECH.DLL" "$(grep -a '^Language=' "$work/quilmo.ini" | tr -d '\r')"
 finish

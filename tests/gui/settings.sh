@@ -15,11 +15,10 @@ cp "$work/quilmo.ini" "$work/before.ini"
 if chattr +i "$work" 2>/dev/null; then
     start_program
     xdotool key alt+e
-    editor=$(wait_for_window '^Characters editor$') && xdotool windowfocus --sync "$editor" key Tab Tab Tab x y alt+a Return
+    editor=$(wait_for_window '^Characters editor$') && add_pair_and_close "$editor" x y
     xdotool windowfocus --sync "$main" key alt+x
     answer_box Quilmo Return
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end after the error" || pass
+    wait_until 15 program_ended && pass || fail "the program did not end after the error"
     pid=""
     chattr -i "$work"
     cmp -s "$work/quilmo.ini" "$work/before.ini" && pass || fail "the previous settings file changed"

@@ -11,6 +11,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "MaskEdit.h"
+#include "ModalBoxes.h"
 #include "PlatformTexts.h"
 #include "RadioGroup.h"
 #include "Reader.h"
@@ -194,22 +195,6 @@ protected:
         flags |= ffInherited;
     }
 };
-
-// Answers the next modal box with its first button, keeping its text.
-void answerNextBox(QString* text)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        *text = box->text();
-        poll->stop();
-        poll->deleteLater();
-        box->buttons().constFirst()->click();
-    });
-    poll->start(5);
-}
 
 } // namespace
 
@@ -590,19 +575,15 @@ void ControlsTest::maskEditRefusesToLoseFocusWhileIncomplete()
     QTest::keyClick(field, Qt::Key_Delete);
     QCOMPARE(maskEdit->Text(), QStringLiteral("  - y"));
 
-    QString boxText;
-    answerNextBox(&boxText);
-    QTest::keyClick(field, Qt::Key_Tab);
-    QTRY_VERIFY(!boxText.isEmpty());
-    QVERIFY2(boxText.startsWith(platformText(kErrInvalidInput)), qPrintable(boxText));
+    QList<ShownBox> shown = boxesAnswered({IDOK}, [field] { QTest::keyClick(field, Qt::Key_Tab); });
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.startsWith(platformText(kErrInvalidInput)), qPrintable(shown.first().text));
     QTRY_COMPARE(m_form->widget()->focusWidget(), field);
     showForm();
 
     // The press that would have moved the focus never reaches the button.
-    boxText.clear();
-    answerNextBox(&boxText);
-    QTest::mouseClick(deleteButton, Qt::LeftButton);
-    QTRY_VERIFY(!boxText.isEmpty());
+    shown = boxesAnswered({IDOK}, [deleteButton] { QTest::mouseClick(deleteButton, Qt::LeftButton); });
+    QCOMPARE(shown.size(), 1);
     QTRY_COMPARE(m_form->widget()->focusWidget(), field);
     QCOMPARE(m_form->clicks, 0);
     showForm();
