@@ -12,6 +12,7 @@
 #include "StringTable.h"
 
 #include "Control.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -147,6 +148,17 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
         if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty() &&
             key->text().front().isPrint())
             return true;
+    }
+    // A button's access key presses it at once. Qt presses it only after
+    // 100 ms of animation, so an Enter typed right after Alt+A would close the
+    // dialog before Add new ran, and a radio button chosen by its letter
+    // would not yet be checked when OK read the group.
+    if (event->type() == QEvent::Shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button != nullptr && !static_cast<QShortcutEvent*>(event)->isAmbiguous() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
     }
     if (event->type() == QEvent::Enter && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);

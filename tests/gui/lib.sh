@@ -83,12 +83,10 @@ exit_program() {
 }
 # In the open characters editor, adds a pair and presses OK, which must
 # close the editor. Focus order: list, Delete, OK, the masked field, Add new.
-# Add new is pressed with Space: its access key clicks it only 100 ms later
-# (the button shows pressed meanwhile), nothing outside the program tells
-# when, and an Enter handled before that closes the editor without the pair.
-# From Add new, Tab wraps to the list, where Enter presses OK.
+# Alt+A and Enter go as a user types them, 12 ms apart: the access key must
+# have added the pair before Enter closes the editor.
 add_pair_and_close() { # editor window id, find letter, replacement letter
-    xdotool windowfocus --sync "$1" key Tab Tab Tab "$2" "$3" Tab space Tab Return
+    xdotool windowfocus --sync "$1" key Tab Tab Tab "$2" "$3" alt+a Return
     window_gone '^Characters editor$' && pass || fail "OK did not close the editor"
 }
 # Presses the keys in the box, which must close then: whatever comes next
