@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 

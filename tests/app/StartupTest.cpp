@@ -18,7 +18,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -7,7 +7,8 @@
 #include "reinit.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 

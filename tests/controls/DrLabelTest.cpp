@@ -4,7 +4,7 @@
 #include "LabelTestForm.h"
 #include "RegisterControls.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

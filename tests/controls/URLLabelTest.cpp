@@ -5,7 +5,7 @@
 #include "LinkOpener.h"
 #include "RegisterControls.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 

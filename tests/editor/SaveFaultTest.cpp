@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <sched.h>

@@ -20,7 +20,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 

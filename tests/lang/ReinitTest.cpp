@@ -8,7 +8,7 @@
 #include "texty.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace quilmo;
 using namespace quilmo::platform;

@@ -1,7 +1,7 @@
 #include "StringTable.h"
 #include "texty.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace quilmo;
 

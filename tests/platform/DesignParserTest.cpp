@@ -1,7 +1,7 @@
 #include "DesignParser.h"
 #include "Exception.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace quilmo::platform;
 

@@ -6,7 +6,7 @@
 #include "Exception.h"
 
 #include <QObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace quilmo::platform;
 
