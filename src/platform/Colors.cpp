@@ -9,30 +9,54 @@ namespace quilmo::platform {
 
 namespace {
 
-struct NamedColor {
+struct NamedColor
+{
     const char* name;
     TColor value;
 };
 
 constexpr std::array kNamedColors = {
-    NamedColor{"clBlack", 0x000000},   NamedColor{"clMaroon", 0x000080}, NamedColor{"clGreen", 0x008000},
-    NamedColor{"clOlive", 0x008080},   NamedColor{"clNavy", 0x800000},   NamedColor{"clPurple", 0x800080},
-    NamedColor{"clTeal", 0x808000},    NamedColor{"clGray", 0x808080},   NamedColor{"clSilver", 0xC0C0C0},
-    NamedColor{"clRed", 0x0000FF},     NamedColor{"clLime", 0x00FF00},   NamedColor{"clYellow", 0x00FFFF},
-    NamedColor{"clBlue", 0xFF0000},    NamedColor{"clFuchsia", 0xFF00FF}, NamedColor{"clAqua", 0xFFFF00},
-    NamedColor{"clWhite", 0xFFFFFF},   NamedColor{"clNone", clNone},
-    NamedColor{"clScrollBar", clSystemColor | 0},      NamedColor{"clBackground", clSystemColor | 1},
-    NamedColor{"clActiveCaption", clSystemColor | 2},  NamedColor{"clInactiveCaption", clSystemColor | 3},
-    NamedColor{"clMenu", clSystemColor | 4},           NamedColor{"clWindow", clWindow},
-    NamedColor{"clWindowFrame", clSystemColor | 6},    NamedColor{"clMenuText", clSystemColor | 7},
-    NamedColor{"clWindowText", clWindowText},          NamedColor{"clCaptionText", clSystemColor | 9},
-    NamedColor{"clActiveBorder", clSystemColor | 10},  NamedColor{"clInactiveBorder", clSystemColor | 11},
-    NamedColor{"clAppWorkSpace", clSystemColor | 12},  NamedColor{"clHighlight", clHighlight},
-    NamedColor{"clHighlightText", clSystemColor | 14}, NamedColor{"clBtnFace", clBtnFace},
-    NamedColor{"clBtnShadow", clBtnShadow},            NamedColor{"clGrayText", clSystemColor | 17},
-    NamedColor{"clBtnText", clSystemColor | 18},       NamedColor{"clInactiveCaptionText", clSystemColor | 19},
-    NamedColor{"clBtnHighlight", clBtnHighlight},      NamedColor{"cl3DDkShadow", clSystemColor | 21},
-    NamedColor{"cl3DLight", clSystemColor | 22},       NamedColor{"clInfoText", clSystemColor | 23},
+    NamedColor{"clBlack", 0x000000},
+    NamedColor{"clMaroon", 0x000080},
+    NamedColor{"clGreen", 0x008000},
+    NamedColor{"clOlive", 0x008080},
+    NamedColor{"clNavy", 0x800000},
+    NamedColor{"clPurple", 0x800080},
+    NamedColor{"clTeal", 0x808000},
+    NamedColor{"clGray", 0x808080},
+    NamedColor{"clSilver", 0xC0C0C0},
+    NamedColor{"clRed", 0x0000FF},
+    NamedColor{"clLime", 0x00FF00},
+    NamedColor{"clYellow", 0x00FFFF},
+    NamedColor{"clBlue", 0xFF0000},
+    NamedColor{"clFuchsia", 0xFF00FF},
+    NamedColor{"clAqua", 0xFFFF00},
+    NamedColor{"clWhite", 0xFFFFFF},
+    NamedColor{"clNone", clNone},
+    NamedColor{"clScrollBar", clSystemColor | 0},
+    NamedColor{"clBackground", clSystemColor | 1},
+    NamedColor{"clActiveCaption", clSystemColor | 2},
+    NamedColor{"clInactiveCaption", clSystemColor | 3},
+    NamedColor{"clMenu", clSystemColor | 4},
+    NamedColor{"clWindow", clWindow},
+    NamedColor{"clWindowFrame", clSystemColor | 6},
+    NamedColor{"clMenuText", clSystemColor | 7},
+    NamedColor{"clWindowText", clWindowText},
+    NamedColor{"clCaptionText", clSystemColor | 9},
+    NamedColor{"clActiveBorder", clSystemColor | 10},
+    NamedColor{"clInactiveBorder", clSystemColor | 11},
+    NamedColor{"clAppWorkSpace", clSystemColor | 12},
+    NamedColor{"clHighlight", clHighlight},
+    NamedColor{"clHighlightText", clSystemColor | 14},
+    NamedColor{"clBtnFace", clBtnFace},
+    NamedColor{"clBtnShadow", clBtnShadow},
+    NamedColor{"clGrayText", clSystemColor | 17},
+    NamedColor{"clBtnText", clSystemColor | 18},
+    NamedColor{"clInactiveCaptionText", clSystemColor | 19},
+    NamedColor{"clBtnHighlight", clBtnHighlight},
+    NamedColor{"cl3DDkShadow", clSystemColor | 21},
+    NamedColor{"cl3DLight", clSystemColor | 22},
+    NamedColor{"clInfoText", clSystemColor | 23},
     NamedColor{"clInfoBk", clSystemColor | 24},
 };
 
@@ -40,18 +64,35 @@ QColor systemColor(int index)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 5: return palette.color(QPalette::Base);
-    case 8: case 7: case 18: return palette.color(QPalette::Text);
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 15: case 4: return palette.color(QPalette::Button);
-    case 16: return palette.color(QPalette::Dark);
-    case 17: return palette.color(QPalette::Disabled, QPalette::Text);
-    case 20: case 22: return palette.color(QPalette::Light);
-    case 6: case 21: return palette.color(QPalette::Shadow);
-    case 23: return palette.color(QPalette::ToolTipText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    default: return palette.color(QPalette::Window);
+    case 5:
+        return palette.color(QPalette::Base);
+    case 8:
+    case 7:
+    case 18:
+        return palette.color(QPalette::Text);
+    case 13:
+        return palette.color(QPalette::Highlight);
+    case 14:
+        return palette.color(QPalette::HighlightedText);
+    case 15:
+    case 4:
+        return palette.color(QPalette::Button);
+    case 16:
+        return palette.color(QPalette::Dark);
+    case 17:
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case 20:
+    case 22:
+        return palette.color(QPalette::Light);
+    case 6:
+    case 21:
+        return palette.color(QPalette::Shadow);
+    case 23:
+        return palette.color(QPalette::ToolTipText);
+    case 24:
+        return palette.color(QPalette::ToolTipBase);
+    default:
+        return palette.color(QPalette::Window);
     }
 }
 

@@ -16,7 +16,8 @@ bool TFont::set(const QString& subProperty, const DesignValue& value)
     else if (subProperty.compare(u"Size", Qt::CaseInsensitive) == 0)
         height = -static_cast<int>((integerValue(value) * 96 + 36) / 72);
     else if (subProperty.compare(u"Charset", Qt::CaseInsensitive) == 0)
-        charset = value.kind == DesignValue::Kind::Integer ? QString::number(value.integer) : identifierValue(value);
+        charset = value.kind == DesignValue::Kind::Integer ? QString::number(value.integer)
+                                                           : identifierValue(value);
     else if (subProperty.compare(u"Color", Qt::CaseInsensitive) == 0)
         color = colorValue(value);
     else if (subProperty.compare(u"Style", Qt::CaseInsensitive) == 0)
@@ -43,12 +44,14 @@ QString resolveFontFamily(const QString& face)
     };
     QString family = firstInstalled({face});
     if (family.isEmpty()) {
-        const bool monospaced = key.contains(u"fixedsys") || key.contains(u"courier") || key.contains(u"mono") ||
-                                key.contains(u"terminal") || key.contains(u"consol");
+        const bool monospaced = key.contains(u"fixedsys") || key.contains(u"courier") ||
+                                key.contains(u"mono") || key.contains(u"terminal") || key.contains(u"consol");
         family = monospaced ? firstInstalled({"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "FreeMono"})
                             : firstInstalled({"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"});
         if (family.isEmpty())
-            family = QFontDatabase::systemFont(monospaced ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont).family();
+            family =
+                QFontDatabase::systemFont(monospaced ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont)
+                    .family();
     }
     resolved.insert(key, family);
     return family;

@@ -12,7 +12,8 @@ struct DesignValue;
 
 // A font as designs give it: face, height in pixels (negative: the
 // character height without internal leading), character set, colour, style.
-struct TFont {
+struct TFont
+{
     QString name = QStringLiteral("Tahoma");
     int height = -11;
     QString charset = QStringLiteral("DEFAULT_CHARSET");

@@ -22,7 +22,8 @@ void initProgramModule()
         return;
     QFile archive(QStringLiteral(":/quilmo/program.zip"));
     const QByteArray data = archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
-    record.Instance = ResourceModules::instance().registerProgramModule(QCoreApplication::applicationFilePath(), data);
+    record.Instance =
+        ResourceModules::instance().registerProgramModule(QCoreApplication::applicationFilePath(), data);
     record.ResInstance = record.Instance;
 }
 

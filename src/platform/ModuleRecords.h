@@ -8,7 +8,8 @@
 // from which window designs and every string-table text are read.
 namespace quilmo::platform {
 
-struct TLibModule {
+struct TLibModule
+{
     TLibModule* Next = nullptr;
     ModuleHandle Instance = 0;
     ModuleHandle ResInstance = 0;

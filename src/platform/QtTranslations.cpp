@@ -21,7 +21,8 @@ void applyQtTranslations(ModuleHandle module)
     if (name.isEmpty() || name.size() > 16)
         return;
     auto* translator = new QTranslator;
-    if (translator->load(QStringLiteral("qtbase_") + name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+    if (translator->load(QStringLiteral("qtbase_") + name,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(translator)) {
         installed = translator;
     } else {

@@ -16,10 +16,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QToolTip>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -50,7 +50,8 @@ TEST(Cp1250, DecodesEveryByteAsGlibcDoes)
             ASSERT_TRUE(fromGlibc.has_value()) << "glibc refused byte " << byte;
         }
         const char32_t expected = undefined.count(byte) ? char32_t(byte) : *fromGlibc;
-        EXPECT_EQ(char32_t(quilmo::cp1250ToUnicode(static_cast<unsigned char>(byte))), expected) << "byte " << byte;
+        EXPECT_EQ(char32_t(quilmo::cp1250ToUnicode(static_cast<unsigned char>(byte))), expected)
+            << "byte " << byte;
     }
 #endif
 }

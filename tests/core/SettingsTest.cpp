@@ -40,7 +40,8 @@ std::string describe(const PairTable& table)
 
 TEST(Settings, LoadFallsBackAsTheFileDemands)
 {
-    struct Case {
+    struct Case
+    {
         const char* fixture;
         std::string pairs;
         std::string language; // "<exe>" for the fallback
@@ -127,8 +128,10 @@ TEST(Settings, SavedTablesReadBackUnchanged)
     EXPECT_EQ(none, "[Main]\r\nCount=0\r\nLanguage=CZECH.DLL\r\n");
 
     // Names a read would trim or unquote are written so they read back whole.
-    for (const char* language : {" CZECH.DLL", "CZECH.DLL\t", "'CZECH.DLL'", "\"CZECH.DLL\"", "\"CZECH.DLL", ""})
-        EXPECT_EQ(quilmo::loadLanguage(IniFile::parse(quilmo::writeSettings(empty, language)), "<exe>"), language)
+    for (const char* language :
+         {" CZECH.DLL", "CZECH.DLL\t", "'CZECH.DLL'", "\"CZECH.DLL\"", "\"CZECH.DLL", ""})
+        EXPECT_EQ(quilmo::loadLanguage(IniFile::parse(quilmo::writeSettings(empty, language)), "<exe>"),
+                  language)
             << language;
 }
 
@@ -151,8 +154,9 @@ TEST(IniFile, ReadRules)
     EXPECT_EQ(ini.ReadString("S", "missing", " "), "");
     EXPECT_EQ(ini.ReadString("S", "missing", "dflt  "), "dflt");
     EXPECT_EQ(ini.ReadString("Other", "empty", "d"), "d");
-    const std::pair<const char*, int> integers[] = {{"n1", 42}, {"n2", -7}, {"n3", 31}, {"n4", 255}, {"n5", 46},
-                                                    {"n6", 46}, {"n7", 46}, {"n8", 5},  {"n9", -1}, {"missing", 46}};
+    const std::pair<const char*, int> integers[] = {{"n1", 42}, {"n2", -7},     {"n3", 31}, {"n4", 255},
+                                                    {"n5", 46}, {"n6", 46},     {"n7", 46}, {"n8", 5},
+                                                    {"n9", -1}, {"missing", 46}};
     for (const auto& [key, expected] : integers)
         EXPECT_EQ(ini.ReadInteger("S", key, 46), expected) << key;
 }

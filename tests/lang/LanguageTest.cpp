@@ -19,9 +19,9 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 

@@ -1,10 +1,10 @@
+#include "reinit.h"
 #include "Application.h"
 #include "Classes.h"
 #include "ComCtrls.h"
 #include "Exception.h"
 #include "Form.h"
 #include "ModuleRecords.h"
-#include "reinit.h"
 #include "texty.h"
 
 #include <QApplication>

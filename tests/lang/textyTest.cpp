@@ -1,5 +1,5 @@
-#include "StringTable.h"
 #include "texty.h"
+#include "StringTable.h"
 
 #include <QTest>
 
@@ -14,7 +14,8 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
-        QTest::newRow("delete question, space before ?") << 65232 << "Are you sure you want to delete this pair ?";
+        QTest::newRow("delete question, space before ?")
+            << 65232 << "Are you sure you want to delete this pair ?";
         QTest::newRow("confirm caption") << 65233 << "Confirm";
         QTest::newRow("error caption") << 65234 << "Error";
         QTest::newRow("nothing to add, space before !") << 65235 << "There is nothing to add !";

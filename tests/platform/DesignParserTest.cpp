@@ -9,58 +9,56 @@ namespace {
 
 using Kind = DesignValue::Kind;
 
-const QByteArray kRealisticDesign =
-    "object Form1: TForm1\r\n"
-    "  Left = 192\r\n"
-    "  Top = 107\r\n"
-    "  Caption = 'Tamborel'\r\n"
-    "  Font.Height = -11\r\n"
-    "  Font.Style = [fsBold, fsUnderline]\r\n"
-    "  Anchors = []\r\n"
-    "  Constraints.MinWidth = 472\r\n"
-    "  Visible = False\r\n"
-    "  Color = clBtnFace\r\n"
-    "  HighlightColor = $00FFFFFF\r\n"
-    "  Ratio = 1.25\r\n"
-    "  OnShow = FormShow\r\n"
-    "  Items.Strings = (\r\n"
-    "    'English'\r\n"
-    "    'Slovensk'#253\r\n"
-    "    'It''s'\r\n"
-    "    'Dlh'#253' text, ' +\r\n"
-    "      'pokra'#269'uje')\r\n"
-    "  Hints.Strings = ()\r\n"
-    "  Glyph = 'delete.png'\r\n"
-    "  Data = {\r\n"
-    "    0A1B ff\r\n"
-    "    00}\r\n"
-    "  object CoolBar1: TCoolBar\r\n"
-    "    Bands = <\r\n"
-    "      item\r\n"
-    "        Control = ActionMainMenuBar1\r\n"
-    "        MinWidth = 150\r\n"
-    "        Width = 648\r\n"
-    "        Sub = <\r\n"
-    "          [3] item\r\n"
-    "            Caption = 'inner'\r\n"
-    "          end>\r\n"
-    "      end\r\n"
-    "      item\r\n"
-    "      end>\r\n"
-    "    Panels = <>\r\n"
-    "  end\r\n"
-    "  inherited StatusBar1: TStatusBar [2]\r\n"
-    "    SimplePanel = True\r\n"
-    "  end\r\n"
-    "  INLINE Frame1: TFrame1\r\n"
-    "  End\r\n"
-    "  object TTimer\r\n"
-    "  end\r\n"
-    "end\r\n";
+const QByteArray kRealisticDesign = "object Form1: TForm1\r\n"
+                                    "  Left = 192\r\n"
+                                    "  Top = 107\r\n"
+                                    "  Caption = 'Tamborel'\r\n"
+                                    "  Font.Height = -11\r\n"
+                                    "  Font.Style = [fsBold, fsUnderline]\r\n"
+                                    "  Anchors = []\r\n"
+                                    "  Constraints.MinWidth = 472\r\n"
+                                    "  Visible = False\r\n"
+                                    "  Color = clBtnFace\r\n"
+                                    "  HighlightColor = $00FFFFFF\r\n"
+                                    "  Ratio = 1.25\r\n"
+                                    "  OnShow = FormShow\r\n"
+                                    "  Items.Strings = (\r\n"
+                                    "    'English'\r\n"
+                                    "    'Slovensk'#253\r\n"
+                                    "    'It''s'\r\n"
+                                    "    'Dlh'#253' text, ' +\r\n"
+                                    "      'pokra'#269'uje')\r\n"
+                                    "  Hints.Strings = ()\r\n"
+                                    "  Glyph = 'delete.png'\r\n"
+                                    "  Data = {\r\n"
+                                    "    0A1B ff\r\n"
+                                    "    00}\r\n"
+                                    "  object CoolBar1: TCoolBar\r\n"
+                                    "    Bands = <\r\n"
+                                    "      item\r\n"
+                                    "        Control = ActionMainMenuBar1\r\n"
+                                    "        MinWidth = 150\r\n"
+                                    "        Width = 648\r\n"
+                                    "        Sub = <\r\n"
+                                    "          [3] item\r\n"
+                                    "            Caption = 'inner'\r\n"
+                                    "          end>\r\n"
+                                    "      end\r\n"
+                                    "      item\r\n"
+                                    "      end>\r\n"
+                                    "    Panels = <>\r\n"
+                                    "  end\r\n"
+                                    "  inherited StatusBar1: TStatusBar [2]\r\n"
+                                    "    SimplePanel = True\r\n"
+                                    "  end\r\n"
+                                    "  INLINE Frame1: TFrame1\r\n"
+                                    "  End\r\n"
+                                    "  object TTimer\r\n"
+                                    "  end\r\n"
+                                    "end\r\n";
 
 // A byte string literal with its embedded NULs kept.
-template <qsizetype N>
-QByteArray bytes(const char (&literal)[N])
+template <qsizetype N> QByteArray bytes(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
 }
@@ -135,8 +133,8 @@ private slots:
             QCOMPARE(item.kind, Kind::String);
             texts << item.text;
         }
-        QCOMPARE(texts, QStringList({QStringLiteral("English"), QStringLiteral("Slovenský"), QStringLiteral("It's"),
-                                     QStringLiteral("Dlhý text, pokračuje")}));
+        QCOMPARE(texts, QStringList({QStringLiteral("English"), QStringLiteral("Slovenský"),
+                                     QStringLiteral("It's"), QStringLiteral("Dlhý text, pokračuje")}));
         QCOMPARE(p[13].value.kind, Kind::List);
         QVERIFY(p[13].value.list.isEmpty());
         QCOMPARE(p[14].value.text, QStringLiteral("delete.png"));
@@ -210,25 +208,30 @@ private slots:
         QTest::newRow("hex") << QByteArray("$7fFF") << Kind::Integer << "32767";
         QTest::newRow("hex bit pattern") << QByteArray("$FFFFFFFFFFFFFFFF") << Kind::Integer << "-1";
         QTest::newRow("negative hex") << QByteArray("-$10") << Kind::Integer << "-16";
-        QTest::newRow("largest") << QByteArray("9223372036854775807") << Kind::Integer << "9223372036854775807";
-        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << Kind::Integer << "-9223372036854775808";
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << Kind::Integer
+                                 << "9223372036854775807";
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << Kind::Integer
+                                  << "-9223372036854775808";
         QTest::newRow("float with exponent") << QByteArray("-2.50E-3") << Kind::Float << "-2.50E-3";
-        QTest::newRow("float beyond integer range") << QByteArray("99999999999999999999.5") << Kind::Float
-                                                    << "99999999999999999999.5";
+        QTest::newRow("float beyond integer range")
+            << QByteArray("99999999999999999999.5") << Kind::Float << "99999999999999999999.5";
         QTest::newRow("empty string") << QByteArray("''") << Kind::String << "''";
         QTest::newRow("quote doubled") << QByteArray("'It''s'") << Kind::String << "'It''s'";
         QTest::newRow("UTF-8 text") << QByteArray("'Ľudovít Štúr'") << Kind::String << "'Ľudovít Štúr'";
         QTest::newRow("controls only") << QByteArray("#13#10") << Kind::String << "#13#10";
-        QTest::newRow("code beyond BMP") << QByteArray("#128512'!'") << Kind::String << QStringLiteral("'😀!'");
-        QTest::newRow("parts joined across lines") << QByteArray("'a' +\r\n   #98 + 'c'") << Kind::String << "'abc'";
-        QTest::newRow("dotted identifier") << QByteArray("Form2.Action1") << Kind::Identifier << "Form2.Action1";
+        QTest::newRow("code beyond BMP")
+            << QByteArray("#128512'!'") << Kind::String << QStringLiteral("'😀!'");
+        QTest::newRow("parts joined across lines")
+            << QByteArray("'a' +\r\n   #98 + 'c'") << Kind::String << "'abc'";
+        QTest::newRow("dotted identifier")
+            << QByteArray("Form2.Action1") << Kind::Identifier << "Form2.Action1";
         QTest::newRow("set without spaces") << QByteArray("[a,b]") << Kind::Set << "[a, b]";
         QTest::newRow("nested list") << QByteArray("( 1 'x' ( y ) [] )") << Kind::List << "(1 'x' (y) [])";
         QTest::newRow("indexed items") << QByteArray("<[0] item A = 1 end [1] item end>") << Kind::Collection
                                        << "<item A = 1 end item end>";
         QTest::newRow("empty binary") << QByteArray("{}") << Kind::Binary << "{}";
-        QTest::newRow("long string shown cut") << "'" + QByteArray(300, 'x') + "'" << Kind::String
-                                               << "'" + QString(199, 'x') + "...";
+        QTest::newRow("long string shown cut")
+            << "'" + QByteArray(300, 'x') + "'" << Kind::String << "'" + QString(199, 'x') + "...";
     }
 
     void parsesValues()
@@ -260,21 +263,27 @@ private slots:
         QTest::newRow("cut after keyword") << QByteArray("object") << "Line 1: identifier expected";
         QTest::newRow("cut after colon") << QByteArray("object Form1:") << "Line 1: identifier expected";
         QTest::newRow("cut after '='") << QByteArray("object A: T\n  Left =") << "Line 2: value expected";
-        QTest::newRow("cut before end") << QByteArray("object A: T\n  Left = 1\n") << "Line 3: 'end' expected";
-        QTest::newRow("cut in item") << QByteArray("object A: T\n  B = <\n    item\n") << "Line 4: 'end' expected";
-        QTest::newRow("cut in list") << QByteArray("object A: T\n  S = (\n    'a'\n") << "Line 4: ')' expected";
+        QTest::newRow("cut before end")
+            << QByteArray("object A: T\n  Left = 1\n") << "Line 3: 'end' expected";
+        QTest::newRow("cut in item") << QByteArray("object A: T\n  B = <\n    item\n")
+                                     << "Line 4: 'end' expected";
+        QTest::newRow("cut in list") << QByteArray("object A: T\n  S = (\n    'a'\n")
+                                     << "Line 4: ')' expected";
         QTest::newRow("cut in binary") << QByteArray("object A: T\n  D = {00") << "Line 2: '}' expected";
-        QTest::newRow("child without end") << QByteArray("object A: T\n  object B: T\nend\n")
-                                           << "Line 4: 'end' expected";
-        QTest::newRow("extra end") << QByteArray("object A: T\nend\nend\n") << "Line 3: text after the final 'end'";
-        QTest::newRow("property after child") << QByteArray("object A: T\n  object B: T\n  end\n  Left = 1\nend")
-                                              << "Line 4: 'end' expected";
+        QTest::newRow("child without end")
+            << QByteArray("object A: T\n  object B: T\nend\n") << "Line 4: 'end' expected";
+        QTest::newRow("extra end") << QByteArray("object A: T\nend\nend\n")
+                                   << "Line 3: text after the final 'end'";
+        QTest::newRow("property after child")
+            << QByteArray("object A: T\n  object B: T\n  end\n  Left = 1\nend") << "Line 4: 'end' expected";
         QTest::newRow("missing '='") << QByteArray("object A: T\n  Left 192\nend") << "Line 2: '=' expected";
         QTest::newRow("missing '=' at line end, CR LF")
-            << QByteArray("object A: T\r\n  Left = 1\r\n  Top\r\n  Width = 2\r\nend") << "Line 3: '=' expected";
-        QTest::newRow("unterminated string") << QByteArray("object A: T\n  Caption = 'abc\nend")
-                                             << "Line 2: unterminated string";
-        QTest::newRow("string cut at end") << QByteArray("object A: T\n  Caption = 'abc") << "Line 2: unterminated string";
+            << QByteArray("object A: T\r\n  Left = 1\r\n  Top\r\n  Width = 2\r\nend")
+            << "Line 3: '=' expected";
+        QTest::newRow("unterminated string")
+            << QByteArray("object A: T\n  Caption = 'abc\nend") << "Line 2: unterminated string";
+        QTest::newRow("string cut at end")
+            << QByteArray("object A: T\n  Caption = 'abc") << "Line 2: unterminated string";
         QTest::newRow("'+' without string") << withProperty("'a' +") << "Line 3: string expected";
         QTest::newRow("'<' without '>'") << QByteArray("object A: T\n  B = <\n    item\n    end\nend\n")
                                          << "Line 5: 'item' or '>' expected";
@@ -282,29 +291,32 @@ private slots:
         QTest::newRow("letters after digits") << withProperty("12abc") << "Line 2: invalid number";
         QTest::newRow("sign alone") << withProperty("-") << "Line 2: invalid number";
         QTest::newRow("'$' alone") << withProperty("$") << "Line 2: invalid number";
-        QTest::newRow("integer too large") << withProperty("9223372036854775808") << "Line 2: integer out of range";
+        QTest::newRow("integer too large")
+            << withProperty("9223372036854775808") << "Line 2: integer out of range";
         QTest::newRow("hex too long") << withProperty("$10000000000000000") << "Line 2: integer out of range";
-        QTest::newRow("negative child position") << QByteArray("object A: T [-1]\nend") << "Line 1: integer out of range";
+        QTest::newRow("negative child position")
+            << QByteArray("object A: T [-1]\nend") << "Line 1: integer out of range";
         QTest::newRow("surrogate code") << withProperty("'a'#55296") << "Line 2: invalid character code";
         QTest::newRow("code beyond Unicode") << withProperty("#1114112") << "Line 2: invalid character code";
         QTest::newRow("'#' without digits") << withProperty("#'a'") << "Line 2: invalid character code";
-        QTest::newRow("Latin-2 byte in string") << withProperty("'\xB5'") << "Line 2: string is not valid UTF-8";
+        QTest::newRow("Latin-2 byte in string")
+            << withProperty("'\xB5'") << "Line 2: string is not valid UTF-8";
         QTest::newRow("odd hex digits") << withProperty("{ABC}") << "Line 2: invalid binary data";
         QTest::newRow("non-hex in binary") << withProperty("{0G}") << "Line 2: invalid binary data";
         QTest::newRow("NUL byte") << bytes("object A: T\n  Left = 1\0\nend")
                                   << "Line 2: unexpected character (byte 0x00)";
-        QTest::newRow("NUL in string") << bytes("object A: T\n  C = 'a\0'\nend")
-                                       << "Line 2: control character in string";
-        QTest::newRow("non-ASCII name") << QByteArray("object A: T\n  Šírka = 1\nend")
-                                        << "Line 2: unexpected character 'Š'";
+        QTest::newRow("NUL in string")
+            << bytes("object A: T\n  C = 'a\0'\nend") << "Line 2: control character in string";
+        QTest::newRow("non-ASCII name")
+            << QByteArray("object A: T\n  Šírka = 1\nend") << "Line 2: unexpected character 'Š'";
         QTest::newRow("objects 1000 deep") << nestedObjects(1000) << "Line 65: nesting too deep";
         QTest::newRow("lists 1000 deep") << withProperty(QByteArray(1000, '(')) << "Line 2: nesting too deep";
-        QTest::newRow("collections 1000 deep") << withProperty(QByteArray("<item P = ").repeated(1000))
-                                               << "Line 2: nesting too deep";
-        QTest::newRow("string over 1 MiB") << withProperty("'" + QByteArray(1024 * 1024 + 1, 'x') + "'")
-                                           << "Line 2: token too long";
-        QTest::newRow("too many values") << withProperty("(" + QByteArray("0 ").repeated(250'001) + ")")
-                                         << "Line 2: design too large";
+        QTest::newRow("collections 1000 deep")
+            << withProperty(QByteArray("<item P = ").repeated(1000)) << "Line 2: nesting too deep";
+        QTest::newRow("string over 1 MiB")
+            << withProperty("'" + QByteArray(1024 * 1024 + 1, 'x') + "'") << "Line 2: token too long";
+        QTest::newRow("too many values")
+            << withProperty("(" + QByteArray("0 ").repeated(250'001) + ")") << "Line 2: design too large";
     }
 
     void rejectsMalformedInput()
@@ -329,7 +341,8 @@ private slots:
         for (qsizetype length = 0; length < design.size(); ++length)
             QCOMPARE(parsesOrThrowsOwnError(design.left(length)), length >= complete);
 
-        static const char kTroublemakers[] = "'#+<>()[]{}=:$-.,\0\r\n \xC4\xFF" "0e";
+        static const char kTroublemakers[] = "'#+<>()[]{}=:$-.,\0\r\n \xC4\xFF"
+                                             "0e";
         quint32 seed = 12345;
         const auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;

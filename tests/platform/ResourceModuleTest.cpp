@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QtEndian>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 struct Entry
 {
-    QByteArray name;   // ending in '/' makes a directory entry
+    QByteArray name; // ending in '/' makes a directory entry
     QByteArray data;
     bool deflate = false;
 };
@@ -43,11 +43,13 @@ QByteArray makeArchive(const QList<Entry>& entries)
             zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_UTF_8);
             continue;
         }
-        zip_source_t* source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        zip_source_t* source =
+            zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
         const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0)
             qFatal("zip_file_add failed");
-        zip_set_file_compression(archive, zip_uint64_t(index), entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        zip_set_file_compression(archive, zip_uint64_t(index), entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 0);
     }
     if (zip_close(archive) != 0)
         qFatal("zip_close failed");
@@ -155,19 +157,26 @@ void ResourceModuleTest::init()
 void ResourceModuleTest::bareNamesAreSearched_data()
 {
     QTest::addColumn<QStringList>("presentIn");
-    QTest::addColumn<QString>("name");   // {data} stands for the data folder
-    QTest::addColumn<QString>("expected");   // folder loaded from, empty: fails
+    QTest::addColumn<QString>("name");     // {data} stands for the data folder
+    QTest::addColumn<QString>("expected"); // folder loaded from, empty: fails
 
     const QStringList all{"program", "data", "current"};
-    QTest::newRow("program folder first") << all << "LANG.DLL" << "program";
-    QTest::newRow("data folder second") << QStringList{"data", "current"} << "LANG.DLL" << "data";
-    QTest::newRow("current folder last") << QStringList{"current"} << "LANG.DLL" << "current";
-    QTest::newRow("nowhere") << QStringList{} << "LANG.DLL" << "";
-    QTest::newRow("a name in other case finds the file") << all << "lang.dll" << "program";
+    QTest::newRow("program folder first") << all << "LANG.DLL"
+                                          << "program";
+    QTest::newRow("data folder second") << QStringList{"data", "current"} << "LANG.DLL"
+                                        << "data";
+    QTest::newRow("current folder last") << QStringList{"current"} << "LANG.DLL"
+                                         << "current";
+    QTest::newRow("nowhere") << QStringList{} << "LANG.DLL"
+                             << "";
+    QTest::newRow("a name in other case finds the file") << all << "lang.dll"
+                                                         << "program";
     QTest::newRow("in other case, folders keep their order") << QStringList{"data", "current"} << "Lang.Dll"
-                                                            << "data";
-    QTest::newRow("relative path is not searched") << all << "./LANG.DLL" << "current";
-    QTest::newRow("absolute path is taken as given") << all << "{data}/LANG.DLL" << "data";
+                                                             << "data";
+    QTest::newRow("relative path is not searched") << all << "./LANG.DLL"
+                                                   << "current";
+    QTest::newRow("absolute path is taken as given") << all << "{data}/LANG.DLL"
+                                                     << "data";
 }
 
 void ResourceModuleTest::bareNamesAreSearched()
@@ -191,7 +200,8 @@ void ResourceModuleTest::bareNamesAreSearched()
     }
     QVERIFY(module != 0);
     QCOMPARE(resource(module, QStringLiteral("FOLDER")), expected.toUtf8());
-    QCOMPARE(modules.fileName(module), QFileInfo(folder(expected) + QStringLiteral("/LANG.DLL")).canonicalFilePath());
+    QCOMPARE(modules.fileName(module),
+             QFileInfo(folder(expected) + QStringLiteral("/LANG.DLL")).canonicalFilePath());
 }
 
 void ResourceModuleTest::loadingAgainSharesTheModule()
@@ -266,7 +276,8 @@ void ResourceModuleTest::programModuleIsRegisteredOnce()
     const ModuleHandle program = modules.programModule();
     QVERIFY(program != 0);
     QCOMPARE(modules.fileName(program), m_programPath);
-    QCOMPARE(modules.registerProgramModule(QStringLiteral("/elsewhere/other"), makeArchive({{"PROGRAM_ONLY", "other"}})),
+    QCOMPARE(modules.registerProgramModule(QStringLiteral("/elsewhere/other"),
+                                           makeArchive({{"PROGRAM_ONLY", "other"}})),
              program);
     QCOMPARE(resource(program, QStringLiteral("PROGRAM_ONLY")), QByteArray("own"));
     QCOMPARE(modules.fileName(program), m_programPath);
@@ -275,7 +286,7 @@ void ResourceModuleTest::programModuleIsRegisteredOnce()
 void ResourceModuleTest::unreadableFilesFailToLoad_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("content");   // null: no file of that name
+    QTest::addColumn<QByteArray>("content"); // null: no file of that name
 
     QTest::newRow("empty name") << "" << QByteArray();
     QTest::newRow("missing file") << "NONE.DLL" << QByteArray();
@@ -297,41 +308,66 @@ void ResourceModuleTest::unreadableFilesFailToLoad()
 
 void ResourceModuleTest::damagedArchivesNeverGiveWrongData_data()
 {
-    QTest::addColumn<QString>("damage");   // truncate, flip, grow, shrink or random
+    QTest::addColumn<QString>("damage"); // truncate, flip, grow, shrink or random
     QTest::addColumn<QString>("landmark");
     QTest::addColumn<int>("delta");
-    QTest::addColumn<QString>("mustReadMissing");   // when set, the archive loads and that entry alone is lost
+    QTest::addColumn<QString>("mustReadMissing"); // when set, the archive loads and that entry alone is lost
 
-    QTest::newRow("truncated to 1 byte") << "truncate" << "start" << 1 << "";
-    QTest::newRow("truncated in local header") << "truncate" << "start" << 20 << "";
-    QTest::newRow("truncated in stored data") << "truncate" << "stored" << 100 << "";
-    QTest::newRow("truncated in deflated data") << "truncate" << "deflated" << 10 << "";
-    QTest::newRow("truncated at central directory") << "truncate" << "central" << 0 << "";
-    QTest::newRow("truncated in central directory") << "truncate" << "central" << 30 << "";
-    QTest::newRow("truncated in end record") << "truncate" << "end" << 12 << "";
-    QTest::newRow("last byte cut") << "truncate" << "size" << -1 << "";
+    QTest::newRow("truncated to 1 byte") << "truncate"
+                                         << "start" << 1 << "";
+    QTest::newRow("truncated in local header") << "truncate"
+                                               << "start" << 20 << "";
+    QTest::newRow("truncated in stored data") << "truncate"
+                                              << "stored" << 100 << "";
+    QTest::newRow("truncated in deflated data") << "truncate"
+                                                << "deflated" << 10 << "";
+    QTest::newRow("truncated at central directory") << "truncate"
+                                                    << "central" << 0 << "";
+    QTest::newRow("truncated in central directory") << "truncate"
+                                                    << "central" << 30 << "";
+    QTest::newRow("truncated in end record") << "truncate"
+                                             << "end" << 12 << "";
+    QTest::newRow("last byte cut") << "truncate"
+                                   << "size" << -1 << "";
 
-    QTest::newRow("flipped local signature") << "flip" << "start" << 0 << "";
-    QTest::newRow("flipped local sizes") << "flip" << "start" << 20 << "";
-    QTest::newRow("flipped stored data") << "flip" << "stored" << 100 << "STORED";
-    QTest::newRow("flipped last stored byte") << "flip" << "stored" << 999 << "STORED";
-    QTest::newRow("flipped deflated data") << "flip" << "deflated" << 5 << "DEFLATED";
-    QTest::newRow("flipped central signature") << "flip" << "central" << 0 << "";
-    QTest::newRow("flipped central CRC") << "flip" << "central" << 16 << "";
-    QTest::newRow("flipped central size") << "flip" << "central" << 24 << "";
-    QTest::newRow("flipped central name length") << "flip" << "central" << 28 << "";
-    QTest::newRow("flipped local header offset") << "flip" << "central" << 42 << "";
-    QTest::newRow("flipped entry count") << "flip" << "end" << 10 << "";
-    QTest::newRow("flipped directory offset") << "flip" << "end" << 16 << "";
+    QTest::newRow("flipped local signature") << "flip"
+                                             << "start" << 0 << "";
+    QTest::newRow("flipped local sizes") << "flip"
+                                         << "start" << 20 << "";
+    QTest::newRow("flipped stored data") << "flip"
+                                         << "stored" << 100 << "STORED";
+    QTest::newRow("flipped last stored byte") << "flip"
+                                              << "stored" << 999 << "STORED";
+    QTest::newRow("flipped deflated data") << "flip"
+                                           << "deflated" << 5 << "DEFLATED";
+    QTest::newRow("flipped central signature") << "flip"
+                                               << "central" << 0 << "";
+    QTest::newRow("flipped central CRC") << "flip"
+                                         << "central" << 16 << "";
+    QTest::newRow("flipped central size") << "flip"
+                                          << "central" << 24 << "";
+    QTest::newRow("flipped central name length") << "flip"
+                                                 << "central" << 28 << "";
+    QTest::newRow("flipped local header offset") << "flip"
+                                                 << "central" << 42 << "";
+    QTest::newRow("flipped entry count") << "flip"
+                                         << "end" << 10 << "";
+    QTest::newRow("flipped directory offset") << "flip"
+                                              << "end" << 16 << "";
 
     // Headers that lie about a stored entry's size while its CRC still holds.
-    QTest::newRow("central size one more") << "grow" << "stored entry" << 24 << "STORED";
-    QTest::newRow("central size one less") << "shrink" << "stored entry" << 24 << "STORED";
-    QTest::newRow("central sizes one less") << "shrink both" << "stored entry" << 20 << "STORED";
+    QTest::newRow("central size one more") << "grow"
+                                           << "stored entry" << 24 << "STORED";
+    QTest::newRow("central size one less") << "shrink"
+                                           << "stored entry" << 24 << "STORED";
+    QTest::newRow("central sizes one less") << "shrink both"
+                                            << "stored entry" << 20 << "STORED";
 
     for (int seed : {1, 2, 3})
-        QTest::addRow("random bytes %d", seed) << "random" << "start" << seed << "";
-    QTest::newRow("random bytes after an end record") << "random" << "end" << 4 << "";
+        QTest::addRow("random bytes %d", seed) << "random"
+                                               << "start" << seed << "";
+    QTest::newRow("random bytes after an end record") << "random"
+                                                      << "end" << 4 << "";
 }
 
 void ResourceModuleTest::damagedArchivesNeverGiveWrongData()
@@ -371,8 +407,10 @@ void ResourceModuleTest::damagedArchivesNeverGiveWrongData()
         bytes[at] = char(bytes[at] ^ 0xFF);
     } else if (damage != QLatin1String("random")) {
         const int step = damage == QLatin1String("grow") ? 1 : -1;
-        for (qsizetype field = at; field <= (damage == QLatin1String("shrink both") ? at + 4 : at); field += 4)
-            qToLittleEndian(qFromLittleEndian<quint32>(bytes.constData() + field) + step, bytes.data() + field);
+        for (qsizetype field = at; field <= (damage == QLatin1String("shrink both") ? at + 4 : at);
+             field += 4)
+            qToLittleEndian(qFromLittleEndian<quint32>(bytes.constData() + field) + step,
+                            bytes.data() + field);
     } else {
         QRandomGenerator random{quint32(delta)};
         QByteArray noise(4096, Qt::Uninitialized);
@@ -405,7 +443,7 @@ void ResourceModuleTest::damagedArchivesNeverGiveWrongData()
 void ResourceModuleTest::namesCompareCaseBlind_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("expected");   // "<missing>" when not found
+    QTest::addColumn<QByteArray>("expected"); // "<missing>" when not found
 
     QTest::newRow("as stored") << "TFORM1" << QByteArray("form");
     QTest::newRow("lower case") << "tform1" << QByteArray("form");
@@ -425,13 +463,14 @@ void ResourceModuleTest::namesCompareCaseBlind()
     QFETCH(QString, name);
     QFETCH(QByteArray, expected);
 
-    writeFile(folder(QStringLiteral("current")) + QStringLiteral("/NAMES.DLL"), makeArchive({
-        {"TFORM1", "form"},
-        {"convert.png", "png", true},
-        {"PÍSMENÁ", "utf8"},
-        {"pictures/", ""},
-        {"pictures/a.png", "nested"},
-    }));
+    writeFile(folder(QStringLiteral("current")) + QStringLiteral("/NAMES.DLL"),
+              makeArchive({
+                  {"TFORM1", "form"},
+                  {"convert.png", "png", true},
+                  {"PÍSMENÁ", "utf8"},
+                  {"pictures/", ""},
+                  {"pictures/a.png", "nested"},
+              }));
     const ModuleHandle module = ResourceModules::instance().load(QStringLiteral("NAMES.DLL"));
     QVERIFY(module != 0);
     QCOMPARE(resource(module, name), expected);
@@ -464,10 +503,11 @@ void ResourceModuleTest::oversizedEntriesReadAsMissing()
     // huge entry.
     const qsizetype limit = qsizetype(64) << 20;
     const QByteArray zeros(limit + 1, '\0');
-    writeFile(folder(QStringLiteral("current")) + QStringLiteral("/BIG.DLL"), makeArchive({
-        {"AT_LIMIT", QByteArray::fromRawData(zeros.constData(), limit), true},
-        {"OVER_LIMIT", zeros, true},
-    }));
+    writeFile(folder(QStringLiteral("current")) + QStringLiteral("/BIG.DLL"),
+              makeArchive({
+                  {"AT_LIMIT", QByteArray::fromRawData(zeros.constData(), limit), true},
+                  {"OVER_LIMIT", zeros, true},
+              }));
     auto& modules = ResourceModules::instance();
     const ModuleHandle module = modules.load(QStringLiteral("BIG.DLL"));
     QVERIFY(module != 0);
@@ -509,8 +549,7 @@ void ResourceModuleTest::modulesPackedByTheBuildRead()
     QProcess tar;
     tar.setWorkingDirectory(source.path());
     tar.start(QStringLiteral(QUILMO_CMAKE_COMMAND),
-              QStringList{"-E", "tar", "cf", output, "--format=zip", "--"}
-                      + files.keys());
+              QStringList{"-E", "tar", "cf", output, "--format=zip", "--"} + files.keys());
     QVERIFY(tar.waitForFinished());
     QCOMPARE(tar.exitCode(), 0);
 
