@@ -4,6 +4,7 @@
 #include "Startup.h"
 #include "Application.h"
 #include "MessageBox.h"
+#include "ModalBoxes.h"
 #include "ModuleRecords.h"
 #include "Settings.h"
 #include "Unit1.h"
@@ -13,12 +14,9 @@
 #include "texty.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolTip>
 
 #include <sys/inotify.h>
@@ -28,38 +26,6 @@ using namespace quilmo;
 using namespace quilmo::platform;
 
 namespace {
-
-// Records and answers every message box shown while it lives.
-class BoxWatcher
-{
-public:
-    BoxWatcher()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (box == nullptr || !box->isVisible())
-                    continue;
-                QStringList buttons;
-                for (QAbstractButton* button : box->buttons())
-                    buttons << button->text();
-                texts << box->text();
-                formats << box->textFormat();
-                buttonTexts << buttons.join(u'|');
-                box->grab(); // laid out and painted, as the user sees it
-                box->buttons().constFirst()->click();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-    QList<Qt::TextFormat> formats;
-    QStringList buttonTexts;
-
-private:
-    QTimer m_timer;
-};
 
 QByteArray readFile(const QString& path)
 {
@@ -78,8 +44,7 @@ class StartupTest : public QObject
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("quilmo.ini")); }
 
     // Starts the program in the test's folder with settings naming `language`
-    // and a one-pair table; the module files are in the folder. A BoxWatcher
-    // made before answers the boxes on the way.
+    // and a one-pair table; the module files are in the folder.
     bool start(const QByteArray& language)
     {
         PairTable table;
@@ -91,6 +56,14 @@ class StartupTest : public QObject
             return false;
         file.close();
         return CreateProgramWindows();
+    }
+
+    // A start that succeeds with no box on the way (a box fails the test).
+    bool startsQuietly(const QByteArray& language)
+    {
+        bool started = false;
+        const bool quiet = boxesAnswered({}, [&] { started = start(language); }).isEmpty();
+        return started && quiet;
     }
 
     // Ends the program as main() does: the windows go, the characters
@@ -140,11 +113,12 @@ private slots:
     {
         QFETCH(QByteArray, module);
         QFETCH(QString, error);
-        BoxWatcher boxes;
-        QVERIFY(!start(module));
+        bool started = true;
+        const QList<ShownBox> shown = boxesAnswered({IDOK}, [&] { started = start(module); });
+        QVERIFY(!started);
         // The module lacks the platform's texts or holds them empty or
         // unreadable; the error reads as the program's own module words it.
-        QCOMPARE(boxes.texts, QStringList{error});
+        QCOMPARE(textsOf(shown), QStringList{error});
         finish();
 
         const IniFile saved = savedSettings();
@@ -155,24 +129,24 @@ private slots:
         QCOMPARE(pairs.pair(0).Find, 'a');
 
         // And the next start succeeds, in English.
-        BoxWatcher again;
-        QVERIFY(CreateProgramWindows());
-        QVERIFY(again.texts.isEmpty());
+        QVERIFY(boxesAnswered({}, [&] { started = CreateProgramWindows(); }).isEmpty());
+        QVERIFY(started);
         QCOMPARE(currentResourceModule(), HInstance());
         QCOMPARE(Form3->Caption(), QStringLiteral("Select language"));
     }
 
     void platformTextsAModuleLacksComeFromTheProgramsOwn()
     {
-        BoxWatcher boxes;
         // Stored in lower case, as a hand-edited file may hold it.
-        QVERIFY(start("no_platform_texts.dll"));
-        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(startsQuietly("no_platform_texts.dll"));
         QCOMPARE(QFileInfo(ResourceModules::instance().fileName(currentResourceModule())).fileName(),
                  QStringLiteral("NO_PLATFORM_TEXTS.DLL"));
         QCOMPARE(Form3->BitBtn1->Caption(), QStringLiteral("OK"));
-        MessageBox(nullptr, QStringLiteral("?"), QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION);
-        QCOMPARE(boxes.buttonTexts, QStringList{QStringLiteral("&Yes|&No")});
+        const QList<ShownBox> shown = boxesAnswered({IDYES}, [] {
+            MessageBox(nullptr, QStringLiteral("?"), QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION);
+        });
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
         // The program's messages follow the module alone: a missing one is empty.
         QCOMPARE(LoadMessage(kMsgError), QStringLiteral("Chyba"));
         QCOMPARE(LoadMessage(kMsgConfirm), QString());
@@ -190,11 +164,14 @@ private slots:
         QVERIFY(opens >= 0);
         QVERIFY(inotify_add_watch(opens, QFile::encodeName(picture).constData(), IN_OPEN) >= 0);
 
-        BoxWatcher boxes;
-        QVERIFY(start("HTML.DLL"));
-        MessageBox(nullptr, LoadMessage(kMsgNoTextToConvert), LoadMessage(kMsgError), MB_OK | MB_ICONERROR);
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<img src=\"watched.png\">")});
-        QCOMPARE(boxes.formats, QList<Qt::TextFormat>{Qt::PlainText});
+        QVERIFY(startsQuietly("HTML.DLL"));
+        // The answerer paints the box before it answers.
+        const QList<ShownBox> shown = boxesAnswered({IDOK}, [] {
+            MessageBox(nullptr, LoadMessage(kMsgNoTextToConvert), LoadMessage(kMsgError),
+                       MB_OK | MB_ICONERROR);
+        });
+        QCOMPARE(textsOf(shown), QStringList{QStringLiteral("<img src=\"watched.png\">")});
+        QCOMPARE(shown[0].format, Qt::PlainText);
 
         QWidget* button = Form3->BitBtn1->widget();
         QTextDocument toolTip;
@@ -218,11 +195,9 @@ private slots:
 
     void theLanguageIsWrittenBackByteForByte()
     {
-        BoxWatcher boxes;
         const QByteArray language("\xC8"
                                   "ESK\xDD.DLL");
-        QVERIFY(start(language));
-        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(startsQuietly(language));
         finish();
         QCOMPARE(QByteArray::fromStdString(loadLanguage(savedSettings(), "")), language);
     }

@@ -1,38 +1,16 @@
 #include "TextFileLoader.h"
 #include "Application.h"
+#include "ModalBoxes.h"
 #include "ProgramWindowsTest.h"
 #include "Startup.h"
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace quilmo;
 using namespace quilmo::platform;
-
-namespace {
-
-// Closes every error box the call shows and returns their texts.
-QStringList errorBoxesOf(const std::function<void()>& call)
-{
-    QStringList texts;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&texts] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts.append(box->windowTitle() + QStringLiteral(": ") + box->text());
-            box->buttons().first()->click();
-        }
-    });
-    closer.start(10);
-    call();
-    return texts;
-}
-
-} // namespace
 
 class TextFileLoaderTest : public QObject
 {
@@ -73,8 +51,7 @@ private slots:
     void opensTheFileAsOneUndoableEdit()
     {
         QFETCH(QByteArray, bytes);
-        const QStringList boxes = errorBoxesOf([&] { openTextFiles({write("text.txt", bytes)}); });
-        QCOMPARE(boxes, QStringList());
+        QVERIFY(boxesAnswered({}, [&] { openTextFiles({write("text.txt", bytes)}); }).isEmpty());
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("Žluťoučký kůň\n"));
         QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("15 characters"));
         Form1->A_Undo->Execute();
@@ -101,11 +78,12 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, message);
-        const QStringList boxes = errorBoxesOf([&] { openTextFiles({name}); });
+        const QList<ShownBox> boxes = boxesAnswered({IDOK}, [&] { openTextFiles({name}); });
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].startsWith(u"Error: ") && boxes[0].contains(QFileInfo(name).absoluteFilePath()) &&
-                     boxes[0].contains(message),
-                 qPrintable(boxes[0]));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Error"));
+        QVERIFY2(boxes[0].text.contains(QFileInfo(name).absoluteFilePath()) &&
+                     boxes[0].text.contains(message),
+                 qPrintable(boxes[0].text));
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("before"));
     }
 
@@ -114,8 +92,7 @@ private slots:
         const QString first = write("one.txt", "one");
         const QString binary = write("zero.bin", QByteArray("a\0b", 3));
         const QString second = write("two.txt", "two\n");
-        const QStringList boxes = errorBoxesOf([&] { openTextFiles({first, binary, second}); });
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxesAnswered({IDOK}, [&] { openTextFiles({first, binary, second}); }).size(), 1);
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("one\ntwo\n"));
     }
 

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Classes.h"
 #include "LinkOpener.h"
+#include "ModalBoxes.h"
 #include "RegisterControls.h"
 #include "Unit1.h"
 #include "about.h"
@@ -8,7 +9,6 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -18,19 +18,18 @@ using namespace quilmo::platform;
 namespace {
 
 // Shows the dialog modally, runs `action` once it is up and has the focus,
-// and returns how the dialog ended. A dialog the action leaves open ends
-// after a while with mrYes, which nothing in the dialog gives.
+// and returns how the dialog ended. A dialog the action leaves open, or a
+// message box on the way, fails the test.
 TModalResult showAndThen(const std::function<void()>& action)
 {
-    QTimer::singleShot(0, [action] {
-        QVERIFY(QTest::qWaitForWindowActive(About_Form->widget()));
-        action();
-    });
-    QTimer stillOpen;
-    stillOpen.setSingleShot(true);
-    QObject::connect(&stillOpen, &QTimer::timeout, [] { About_Form->setModalResult(TModalResult::mrYes); });
-    stillOpen.start(5000);
-    return About_Form->ShowModal();
+    TModalResult ended = TModalResult::mrNone;
+    boxesAnswered(
+        {}, [&] { ended = About_Form->ShowModal(); },
+        [&](QWidget*) {
+            QVERIFY(QTest::qWaitForWindowActive(About_Form->widget()));
+            action();
+        });
+    return ended;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Classes.h"
 #include "DesignParser.h"
 #include "Exception.h"
+#include "ModalBoxes.h"
 #include "ModuleRecords.h"
 #include "RegisterControls.h"
 #include "ResourceModule.h"
@@ -16,11 +17,9 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -30,81 +29,51 @@ using namespace quilmo::platform;
 
 namespace {
 
-QMessageBox* visibleMessageBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
-            return box;
-    }
-    return nullptr;
-}
-
-struct SeenDialog
-{
-    bool shown = false;
-    bool modal = false;
-    int preselected = -2;
-};
-
-struct SeenBox
-{
-    bool shown = false;
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool owned = true;
-};
-
 enum class Answer { Ok, EnterOnTheChoice, CloseBox };
+
+// What the user saw on the way: the language dialog as it opened, and the
+// message boxes.
+struct Seen
+{
+    bool dialogShown = false;
+    bool dialogModal = false;
+    int preselected = -2;
+    QList<ShownBox> boxes;
+};
 
 // Runs the Select language command as the user would: when the dialog
 // opens, the user clicks the item (or leaves the selection when item is -1)
-// and answers. A message box shown on the way is recorded and answered, so a
-// failure can't hang the test. Modal loops start a little after the call
-// that opens them, hence the polling.
-SeenBox selectLanguage(int item, Answer answer, SeenDialog* dialog = nullptr)
+// and answers; the message boxes on the way get the box answers, and any
+// further box fails the test.
+Seen selectLanguage(int item, Answer answer, const QList<int>& boxAnswers = {})
 {
-    SeenDialog seenDialog;
-    SeenBox box;
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (QMessageBox* shown = visibleMessageBox()) {
-            box = {true, shown->windowTitle(), shown->text(), shown->icon(),
-                   shown->parentWidget() != nullptr};
-            shown->buttons().constFirst()->click();
-            return;
-        }
-        if (!Form3->widget()->isVisible())
-            return;
-        if (seenDialog.shown) {
-            Form3->Close(); // Enter did not close it
-            return;
-        }
-        seenDialog = {true, QApplication::activeModalWidget() == Form3->widget(),
-                      Form3->RadioGroup1->itemIndex()};
-        if (item >= 0)
-            Form3->RadioGroup1->buttons().at(item)->click();
-        switch (answer) {
-        case Answer::Ok:
-            Form3->BitBtn1->Click();
-            break;
-        case Answer::EnterOnTheChoice: {
-            QRadioButton* chosen = Form3->RadioGroup1->buttons().at(Form3->RadioGroup1->itemIndex());
-            chosen->setFocus();
-            QTest::keyClick(chosen, Qt::Key_Return);
-            break;
-        }
-        case Answer::CloseBox:
-            Form3->Close();
-            break;
-        }
-    });
-    watcher.start();
-    Form1->A_Sel_Languege->Execute();
-    if (dialog != nullptr)
-        *dialog = seenDialog;
-    return box;
+    Seen seen;
+    seen.boxes = boxesAnswered(
+        boxAnswers, [] { Form1->A_Sel_Languege->Execute(); },
+        [&](QWidget* dialog) {
+            if (dialog != Form3->widget())
+                return;
+            seen.dialogShown = true;
+            seen.dialogModal = QApplication::activeModalWidget() == dialog;
+            seen.preselected = Form3->RadioGroup1->itemIndex();
+            if (item >= 0)
+                Form3->RadioGroup1->buttons().at(item)->click();
+            switch (answer) {
+            case Answer::Ok:
+                Form3->BitBtn1->Click();
+                break;
+            case Answer::EnterOnTheChoice: {
+                QRadioButton* chosen = Form3->RadioGroup1->buttons().at(Form3->RadioGroup1->itemIndex());
+                chosen->setFocus();
+                QTest::keyClick(chosen, Qt::Key_Return);
+                break;
+            }
+            case Answer::CloseBox:
+                Form3->Close();
+                break;
+            }
+        });
+    return seen;
 }
 
 QStringList menuTitles()
@@ -260,11 +229,7 @@ class LanguageTest : public QObject
     QString status() const { return Form1->StatusBar1->SimpleText(); }
 
     // A switch that must succeed: any box on the way fails the test.
-    void switchTo(int item)
-    {
-        const SeenBox box = selectLanguage(item, Answer::Ok);
-        QVERIFY2(!box.shown, qPrintable(box.caption + QStringLiteral(": ") + box.text));
-    }
+    void switchTo(int item) { QVERIFY(selectLanguage(item, Answer::Ok).boxes.isEmpty()); }
 
 private slots:
     void initTestCase()
@@ -330,11 +295,10 @@ private slots:
         QFETCH(int, preselected);
         LanguageModule = languageModule;
         Form3->RadioGroup1->setItemIndex(leftSelected);
-        SeenDialog dialog;
-        selectLanguage(-1, Answer::CloseBox, &dialog);
-        QVERIFY(dialog.shown);
-        QVERIFY(dialog.modal);
-        QCOMPARE(dialog.preselected, preselected);
+        const Seen seen = selectLanguage(-1, Answer::CloseBox);
+        QVERIFY(seen.dialogShown);
+        QVERIFY(seen.dialogModal);
+        QCOMPARE(seen.preselected, preselected);
         QCOMPARE(LanguageModule, languageModule);
     }
 
@@ -342,21 +306,18 @@ private slots:
     {
         LanguageModule = QStringLiteral("slovak.dll");
         Form3->RadioGroup1->setItemIndex(0);
-        SeenDialog dialog;
-        selectLanguage(2, Answer::CloseBox, &dialog);
+        selectLanguage(2, Answer::CloseBox);
         QCOMPARE(LanguageModule, QStringLiteral("slovak.dll"));
         QCOMPARE(currentResourceModule(), HInstance());
         QCOMPARE(Form1->A_Convert->Caption(), QStringLiteral("&Convert"));
 
         // Nothing matches the stored name, so the user's last pick stays.
-        selectLanguage(-1, Answer::CloseBox, &dialog);
-        QCOMPARE(dialog.preselected, 2);
+        QCOMPARE(selectLanguage(-1, Answer::CloseBox).preselected, 2);
     }
 
     void enterOnTheChoicePressesOk()
     {
-        const SeenBox box = selectLanguage(1, Answer::EnterOnTheChoice);
-        QVERIFY(!box.shown);
+        QVERIFY(selectLanguage(1, Answer::EnterOnTheChoice).boxes.isEmpty());
         QCOMPARE(LanguageModule, kSlovakModule);
         QCOMPARE(QFileInfo(ResourceModules::instance().fileName(currentResourceModule())).fileName(),
                  kSlovakModule);
@@ -422,9 +383,7 @@ private slots:
         // The re-read dialog design selects English again; the stored name
         // brings the choice back at the next showing.
         QCOMPARE(Form3->RadioGroup1->itemIndex(), 0);
-        SeenDialog dialog;
-        selectLanguage(-1, Answer::CloseBox, &dialog);
-        QCOMPARE(dialog.preselected, item);
+        QCOMPARE(selectLanguage(-1, Answer::CloseBox).preselected, item);
 
         const ModuleHandle translated = currentResourceModule();
         switchTo(0);
@@ -492,9 +451,10 @@ private slots:
         const QStringList menus = menuTitles();
         QVERIFY(QFile::remove(moduleInFolder(missingModule)));
 
-        const SeenBox box = selectLanguage(missingItem, Answer::Ok);
+        const QList<ShownBox> boxes = selectLanguage(missingItem, Answer::Ok, {IDOK}).boxes;
 
-        QVERIFY(box.shown);
+        QCOMPARE(boxes.size(), 1);
+        const ShownBox& box = boxes[0];
         QCOMPARE(box.caption, QStringLiteral("Error"));
         QCOMPARE(box.text, QStringLiteral("Error setting language!"));
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -506,9 +466,7 @@ private slots:
         QCOMPARE(Form1->A_Convert->Caption(), convertCaption);
 
         Form3->RadioGroup1->setItemIndex(0);
-        SeenDialog dialog;
-        selectLanguage(-1, Answer::CloseBox, &dialog);
-        QCOMPARE(dialog.preselected, missingItem);
+        QCOMPARE(selectLanguage(-1, Answer::CloseBox).preselected, missingItem);
     }
 
     void modulesKeepTheEnglishDesigns_data()
