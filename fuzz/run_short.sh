@@ -5,6 +5,9 @@
 # by long runs, minimised with -merge=1) and from seeds made of the
 # project's own files.
 #   fuzz/run_short.sh BUILD_DIR [SECONDS]      (default 10 per target)
+#   QUILMO_FUZZ_TARGETS="fuzz_design fuzz_module" fuzz/run_short.sh BUILD_DIR 3600
+# After a long run, fuzz/keep_corpus.sh BUILD_DIR minimises what it found
+# into fuzz/corpus/ for the repository.
 # Fails on the first crash, leak, timeout or broken check; the input that
 # caused it is left in BUILD_DIR/fuzz-artifacts/. The corpus grows in
 # BUILD_DIR/fuzz-corpus/, so later runs start where earlier ones stopped.
@@ -65,7 +68,9 @@ mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp:print_suppressions=0}"
-for target in fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large; do
+# QUILMO_FUZZ_TARGETS picks some of them, for a long run of a few.
+targets="${QUILMO_FUZZ_TARGETS:-fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large}"
+for target in $targets; do
     binary="$build/bin/$target"
     [ -x "$binary" ] || { echo "missing $binary (configure with clang and -DQUILMO_FUZZ=ON)" >&2; exit 1; }
     log="$artifacts/$target.log"
