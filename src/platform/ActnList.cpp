@@ -227,8 +227,7 @@ void TAction::setEnabled(bool enabled)
 
 bool TAction::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (isNamed(property.name, "OnExecute")) {
-        m_onExecute = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+    if (EventBinding::bindEvent(m_onExecute, "OnExecute", property, context)) {
         emit changed();
         return true;
     }

@@ -212,23 +212,18 @@ bool TBitBtn::eventFilter(QObject* watched, QEvent* event)
 
 bool TBitBtn::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Glyph")) {
-        const QByteArray picture = pictureData(value, context);
+    if (isNamed(property.name, "Glyph")) {
+        const QByteArray picture = pictureData(property.value, context);
         PictureBudget::chargePicture(picture);
         const QImage glyph = QImage::fromData(picture);
         if (glyph.isNull())
             throwInvalidPropertyValue();
         setGlyph(glyph);
-    } else if (isNamed(name, "OnClick")) {
-        m_onClick = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else if (isNamed(name, "OnKeyPress")) {
-        m_onKeyPress = EventBinding::bind(context.root, identifierValue(value), "QObject*,QChar*");
-    } else {
-        return TControl::setDesignProperty(property, context);
+        return true;
     }
-    return true;
+    return EventBinding::bindEvent(m_onClick, "OnClick", property, context) ||
+           EventBinding::bindEvent(m_onKeyPress, "OnKeyPress", property, context, "QObject*,QChar*") ||
+           TControl::setDesignProperty(property, context);
 }
 
 } // namespace quilmo::platform

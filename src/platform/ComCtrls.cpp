@@ -57,11 +57,8 @@ void TMemo::setWordWrap(bool wrap)
 
 bool TMemo::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (isNamed(property.name, "OnChange")) {
-        m_onChange = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
-        return true;
-    }
-    return TControl::setDesignProperty(property, context);
+    return EventBinding::bindEvent(m_onChange, "OnChange", property, context) ||
+           TControl::setDesignProperty(property, context);
 }
 
 TStatusBar::TStatusBar(TComponent* owner)

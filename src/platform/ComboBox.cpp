@@ -156,11 +156,8 @@ void TComboBox::setText(const QString& text)
 
 bool TComboBox::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (isNamed(property.name, "OnChange")) {
-        m_onChange = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
-        return true;
-    }
-    return TControl::setDesignProperty(property, context);
+    return EventBinding::bindEvent(m_onChange, "OnChange", property, context) ||
+           TControl::setDesignProperty(property, context);
 }
 
 } // namespace quilmo::platform

@@ -14,6 +14,15 @@ void throwInvalidPropertyValue()
     throw Exception(platformText(kErrInvalidPropertyValue));
 }
 
+bool EventBinding::bindEvent(EventBinding& binding, const char* event, const DesignProperty& property,
+                             const DesignContext& context, const char* signature)
+{
+    if (!isNamed(property.name, event))
+        return false;
+    binding = bind(context.root, identifierValue(property.value), signature);
+    return true;
+}
+
 EventBinding EventBinding::bind(TComponent* root, const QString& handler, const char* signature)
 {
     EventBinding binding;

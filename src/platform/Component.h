@@ -32,6 +32,11 @@ public:
     // Binds `handler` of `root`, whose parameters must be `signature` (for
     // example "QObject*"). Throws when the window has no such method.
     static EventBinding bind(TComponent* root, const QString& handler, const char* signature);
+    // When the design property is the event `event` (compared case-blind),
+    // binds the handler it names into `binding` and answers true; any other
+    // property is left alone and answers false.
+    static bool bindEvent(EventBinding& binding, const char* event, const DesignProperty& property,
+                          const DesignContext& context, const char* signature = "QObject*");
 
     bool isBound() const { return m_target && m_method.isValid(); }
     QString handlerName() const { return m_name; }

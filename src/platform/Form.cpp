@@ -384,25 +384,18 @@ void TForm::setBorderIcons(TBorderIcons icons)
 
 bool TForm::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    const QString& name = property.name;
-    const DesignValue& value = property.value;
-    if (isNamed(name, "Icon")) {
+    if (isNamed(property.name, "Icon")) {
         // Every size of the icon theme, so task bars and switchers never scale up.
         static const QList<QSize> sizes = {{16, 16}, {24, 24},   {32, 32},  {48, 48},
                                            {64, 64}, {128, 128}, {256, 256}};
-        widget()->setWindowIcon(iconFromData(pictureData(value, context), sizes));
-    } else if (isNamed(name, "OnCreate")) {
-        m_onCreate = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else if (isNamed(name, "OnShow")) {
-        m_onShow = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else if (isNamed(name, "OnDestroy")) {
-        m_onDestroy = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else if (isNamed(name, "OnClose")) {
-        m_onClose = EventBinding::bind(context.root, identifierValue(value), "QObject*");
-    } else {
-        return TWinControl::setDesignProperty(property, context);
+        widget()->setWindowIcon(iconFromData(pictureData(property.value, context), sizes));
+        return true;
     }
-    return true;
+    return EventBinding::bindEvent(m_onCreate, "OnCreate", property, context) ||
+           EventBinding::bindEvent(m_onShow, "OnShow", property, context) ||
+           EventBinding::bindEvent(m_onDestroy, "OnDestroy", property, context) ||
+           EventBinding::bindEvent(m_onClose, "OnClose", property, context) ||
+           TWinControl::setDesignProperty(property, context);
 }
 
 void TForm::Loaded()

@@ -237,8 +237,7 @@ void TLabel::setShowAccelChar(bool show)
 
 bool TLabel::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (isNamed(property.name, "OnClick")) {
-        m_onClick = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+    if (EventBinding::bindEvent(m_onClick, "OnClick", property, context)) {
         makeLink();
         return true;
     }

@@ -106,11 +106,8 @@ void TRadioGroup::setColumns(int columns)
 
 bool TRadioGroup::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (isNamed(property.name, "OnClick")) {
-        m_onClick = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
-        return true;
-    }
-    return TWinControl::setDesignProperty(property, context);
+    return EventBinding::bindEvent(m_onClick, "OnClick", property, context) ||
+           TWinControl::setDesignProperty(property, context);
 }
 
 } // namespace quilmo::platform

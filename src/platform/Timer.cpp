@@ -58,8 +58,7 @@ void TTimer::tick()
 
 bool TTimer::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
-    if (isNamed(property.name, "OnTimer")) {
-        m_onTimer = EventBinding::bind(context.root, identifierValue(property.value), "QObject*");
+    if (EventBinding::bindEvent(m_onTimer, "OnTimer", property, context)) {
         restart();
         return true;
     }
