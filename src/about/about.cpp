@@ -3,6 +3,10 @@
 #include "LinkOpener.h"
 #include "OwnFont.h"
 
+#include <QShortcut>
+
+#include <initializer_list>
+
 namespace quilmo {
 
 using namespace platform;
@@ -24,6 +28,14 @@ void TAbout_Form::FormShow(QObject*)
     // OK first (its TabOrder is 0), so Enter closes the dialog; Tab then
     // reaches the two links.
     BitBtn1->widget()->setFocus(Qt::OtherFocusReason);
+    // Esc closes the dialog from the links as well as from OK. (A design
+    // read again after a change of language may give new link widgets.)
+    for (platform::TControl* link : std::initializer_list<platform::TControl*>{DRLabel1, URLLabel1}) {
+        QWidget* widget = link->widget();
+        if (widget->findChild<QShortcut*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+            new QShortcut(
+                QKeySequence(Qt::Key_Escape), widget, this, [this] { Close(); }, Qt::WidgetShortcut);
+    }
 }
 
 void TAbout_Form::DRLabel1Click(QObject*)

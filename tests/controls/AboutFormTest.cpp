@@ -141,6 +141,8 @@ void AboutFormTest::everyWayOfClosingEndsTheModalLoop_data()
     QTest::newRow("Enter") << 1 << TModalResult::mrOk;
     QTest::newRow("OK clicked") << 2 << TModalResult::mrOk;
     QTest::newRow("close box") << 3 << TModalResult::mrCancel;
+    QTest::newRow("Esc on the credit line") << 4 << TModalResult::mrCancel;
+    QTest::newRow("Esc on the web link") << 5 << TModalResult::mrCancel;
 }
 
 void AboutFormTest::everyWayOfClosingEndsTheModalLoop()
@@ -159,6 +161,14 @@ void AboutFormTest::everyWayOfClosingEndsTheModalLoop()
         case 2:
             QTest::mouseClick(About_Form->BitBtn1->widget(), Qt::LeftButton);
             break;
+        case 4:
+        case 5: {
+            QWidget* link =
+                (way == 4 ? static_cast<TControl*>(About_Form->DRLabel1) : About_Form->URLLabel1)->widget();
+            link->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(link, Qt::Key_Escape);
+            break;
+        }
         default:
             About_Form->widget()->close();
             break;
