@@ -6,6 +6,8 @@
 # project's own files.
 #   fuzz/run_short.sh BUILD_DIR [SECONDS]      (default 10 per target)
 #   QUILMO_FUZZ_TARGETS="fuzz_design fuzz_module" fuzz/run_short.sh BUILD_DIR 3600
+# QUILMO_FUZZ_TIMEOUT (seconds, default 10) lets a long run at low priority
+# beside other work tell a starved input from a slow one.
 # After a long run, fuzz/keep_corpus.sh BUILD_DIR minimises what it found
 # into fuzz/corpus/ for the repository.
 # Fails on the first crash, leak, timeout or broken check; the input that
@@ -82,7 +84,7 @@ for target in $targets; do
     fi
     mkdir -p "$corpus/$target"
     # shellcheck disable=SC2046
-    if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if ! "$binary" -max_total_time="$seconds" -timeout="${QUILMO_FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" $(dictionary "$target") \
         "$corpus/$target" "$here/fuzz/corpus/$target" "$seeds/$target" >"$log" 2>&1; then
         tail -n 60 "$log" >&2
