@@ -18,7 +18,6 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTextCursor>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +41,7 @@ template <typename F> double medianMs(int runs, F&& work)
     return times[times.size() / 2];
 }
 
-void printLongLineFigures(QPlainTextEdit* editor, std::size_t utf8Bytes)
+void printLongLineFigures(MemoEditor* editor, std::size_t utf8Bytes)
 {
     // About 1.075 bytes of UTF-8 per character.
     std::u16string corpus = quilmo_bench::generateText(utf8Bytes * 1000 / 1075);
@@ -97,7 +96,7 @@ int main(int argc, char** argv)
 
     const std::u16string corpus = quilmo_bench::generateText(10 * 1000 * 1000);
     const QString text = QString::fromUtf16(corpus.data(), static_cast<qsizetype>(corpus.size()));
-    QPlainTextEdit* editor = Form1->Memo1->editor();
+    MemoEditor* editor = Form1->Memo1->editor();
 
     const double convertMs = medianMs(3, [&] {
         editor->setPlainText(text);
@@ -106,13 +105,12 @@ int main(int argc, char** argv)
     // Convert includes the reload above; time the reload alone to subtract it.
     const double loadMs = medianMs(3, [&] { editor->setPlainText(text); });
     const double baselineMs = medianMs(3, [&] {
-        const QString copy = Form1->Memo1->text();
-        QTextCursor cursor(editor->document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(copy);
+        QString copy = Form1->Memo1->text();
+        copy.detach();
+        editor->replaceAll(copy);
     });
     editor->setPlainText(text);
-    editor->moveCursor(QTextCursor::End);
+    editor->setCursorPosition(editor->length());
     const double keyMs = medianMs(20, [&] { QTest::keyClick(editor, Qt::Key_A); });
 
     std::printf("start-up to the first shown window     %8.1f ms   (goal < 500)\n", startupMs);

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         utf8 = {};
         characters = pasted.size();
         // What a paste does with the clipboard's text: one insertion at the caret.
-        Form1->Memo1->editor()->textCursor().insertText(pasted);
+        Form1->Memo1->editor()->insertText(pasted);
     }
     QCoreApplication::processEvents();
     const double pastedRss = statusMiB("VmRSS:");

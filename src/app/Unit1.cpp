@@ -11,9 +11,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace quilmo {
 
@@ -40,14 +37,13 @@ void TForm1::FormShow(QObject*)
 
 void TForm1::Memo1Change(QObject*)
 {
-    // From the document's own counters, not a copy of the text, so typing
-    // stays cheap in a large text. characterCount() holds one separator per
-    // block, the last one included, and counts a character beyond U+FFFF as
-    // two, as the text box stores it.
-    const QTextDocument& document = *Memo1->editor()->document();
-    const auto blocks = static_cast<std::size_t>(document.blockCount());
+    // From the box's own counters, not a copy of the text, so typing stays
+    // cheap in a large text. The length counts a line break as one and a
+    // character beyond U+FFFF as two, as the box stores them.
+    const MemoEditor& editor = *Memo1->editor();
+    const auto lineBreaks = static_cast<std::size_t>(editor.lineCount() - 1);
     const std::size_t count =
-        displayLength(static_cast<std::size_t>(document.characterCount()) - blocks, blocks - 1);
+        displayLength(static_cast<std::size_t>(editor.length()) - lineBreaks, lineBreaks);
     StatusBar1->setSimpleText(count == 0 ? LoadMessage(kMsgEnterText)
                                          : formatMessage(kMsgCharacters, QString::number(count)));
 }
@@ -111,9 +107,7 @@ void TForm1::A_CopyExecute(QObject*)
     MemoEditor* editor = Memo1->editor();
     editor->selectAll();
     editor->copy();
-    QTextCursor cursor = editor->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    editor->setTextCursor(cursor);
+    editor->setCursorPosition(0);
     editor->ensureCursorVisible();
 }
 

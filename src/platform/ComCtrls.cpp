@@ -16,7 +16,7 @@ namespace quilmo::platform {
 TMemo::TMemo(TComponent* owner)
     : TControl(owner, new MemoEditor), m_editor(static_cast<MemoEditor*>(widget()))
 {
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_onChange.invoke(this); });
+    connect(m_editor, &MemoEditor::textChanged, this, [this] { m_onChange.invoke(this); });
 }
 
 QString TMemo::text() const
@@ -45,14 +45,9 @@ void TMemo::setScrollBars(TScrollStyle bars)
     m_editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-bool TMemo::wordWrap() const
-{
-    return m_editor->lineWrapMode() != QPlainTextEdit::NoWrap;
-}
-
 void TMemo::setWordWrap(bool wrap)
 {
-    m_editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_wordWrap = wrap;
 }
 
 bool TMemo::setDesignProperty(const DesignProperty& property, const DesignContext& context)

@@ -37,7 +37,9 @@ public:
     void setLines(const QStringList& lines);
     TScrollStyle scrollBars() const;
     void setScrollBars(TScrollStyle bars);
-    bool wordWrap() const;
+    // Kept, not applied: the box never wraps its lines and scrolls sideways
+    // instead, so that a line of any length stays cheap to edit.
+    bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool wrap);
     bool isReadOnly() const { return m_editor->isReadOnly(); }
     void setReadOnly(bool readOnly) { m_editor->setReadOnly(readOnly); }
@@ -51,6 +53,7 @@ private:
     EventBinding m_onChange;
     qint64 m_maxLength = 0;
     bool m_wantReturns = true;
+    bool m_wordWrap = true;
 };
 
 // The status bar: with SimplePanel, one text across its width; with

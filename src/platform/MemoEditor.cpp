@@ -1,19 +1,35 @@
 #include "MemoEditor.h"
 
-#include <QAction>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QtMath>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quilmo::platform {
 
 namespace {
+
+// Space between the frame and the text, as the document margin of Qt's own
+// text boxes.
+constexpr int kMargin = 4;
+constexpr int kCaretWidth = 1;
+constexpr int kBmpSize = 0x10000;
+// Lines longer than this keep checkpoints this far apart.
+constexpr qsizetype kStride = 1024;
 
 bool isModifierKey(int key)
 {
@@ -42,19 +58,39 @@ bool typesText(const QKeyEvent* event)
     return !text.isEmpty() && text.front().isPrint();
 }
 
-void replaceWholeText(QTextDocument* document, const std::function<bool(QString& piece)>& nextPiece)
+bool isMark(char32_t character)
 {
-    // Clearing frees the old text at once. Removed by an edit, it would stay
-    // in the document's buffer, beside the new text, until the buffer next
-    // happens to be compacted.
-    if (!document->isEmpty())
-        document->clear();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    QString piece;
-    while (nextPiece(piece))
-        cursor.insertText(piece);
-    cursor.endEditBlock();
+    switch (QChar::category(character)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class CharClass { Space, Word, Other };
+
+CharClass classOf(char32_t character)
+{
+    if (character == u'\n' || QChar::isSpace(character))
+        return CharClass::Space;
+    if (QChar::isLetterOrNumber(character) || isMark(character) || character == u'_')
+        return CharClass::Word;
+    return CharClass::Other;
+}
+
+// Line breaks as LF: CR LF and a lone CR (pasted from other systems) and the
+// paragraph separator each become one LF.
+QString withLineFeeds(QString text)
+{
+    if (text.contains(u'\r')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }
 
 // Hands out the whole text as one piece.
@@ -68,54 +104,200 @@ std::function<bool(QString& piece)> wholeText(const QString& text)
     };
 }
 
-// The plain text layout, keeping the shaped glyphs of long lines. A line's
-// layout otherwise drops them once laid out, and every paint (each blink of
-// the caret) and every caret position asked for shaped the whole line again:
-// a second per blink in a line of a few megabytes. Short lines are shaped
-// again cheaply and keep nothing, so a large text of ordinary lines costs
-// no more memory than before.
-class GlyphCachingLayout : public QPlainTextDocumentLayout
+// What a screen reader reads and edits: the text, the caret and the
+// selection, through the same calls the keyboard uses.
+class MemoAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface
 {
 public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    explicit MemoAccessible(MemoEditor* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
-    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    void* interface_cast(QAccessible::InterfaceType type) override
     {
-        const QTextDocument* text = document();
-        QTextBlock block = text->findBlock(from);
-        const QTextBlock last = text->findBlock(qMax(0, from + charsAdded));
-        for (; block.isValid(); block = block.next()) {
-            if (block.length() > kLongLine)
-                block.layout()->setCacheEnabled(true);
-            if (block == last)
-                break;
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !editor()->isReadOnly();
+        state.readOnly = editor()->isReadOnly();
+        state.multiLine = true;
+        state.selectableText = true;
+        state.focusable = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Value ? editor()->text() : QAccessibleWidget::text(kind);
+    }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && editor()->hasSelection()) {
+            *start = static_cast<int>(editor()->selectionStart());
+            *end = static_cast<int>(editor()->selectionEnd());
         }
-        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+    int selectionCount() const override { return editor()->hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { editor()->setSelection(start, end); }
+    void removeSelection(int) override { editor()->setCursorPosition(editor()->cursorPosition()); }
+    void setSelection(int, int start, int end) override { editor()->setSelection(start, end); }
+    int cursorPosition() const override { return static_cast<int>(editor()->cursorPosition()); }
+    void setCursorPosition(int position) override { editor()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return editor()->text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(editor()->length()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect rect = editor()->rectAt(offset);
+        const QRect next = editor()->rectAt(offset + 1);
+        const int width = next.top() == rect.top() ? qMax(1, next.left() - rect.left()) : rect.width();
+        return {editor()->viewport()->mapToGlobal(rect.topLeft()), QSize(width, rect.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return static_cast<int>(editor()->positionAt(editor()->viewport()->mapFromGlobal(point)));
+    }
+    void scrollToSubstring(int start, int) override
+    {
+        editor()->setCursorPosition(start);
+        editor()->ensureCursorVisible();
+    }
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        if (editor()->isReadOnly())
+            return;
+        editor()->setSelection(start, end);
+        editor()->insertText(text);
     }
 
 private:
-    static constexpr int kLongLine = 4096;
+    MemoEditor* editor() const { return static_cast<MemoEditor*>(widget()); }
 };
+
+QAccessibleInterface* memoAccessible(const QString&, QObject* object)
+{
+    if (auto* editor = qobject_cast<MemoEditor*>(object))
+        return new MemoAccessible(editor);
+    return nullptr;
+}
 
 } // namespace
 
-MemoEditor::MemoEditor(QWidget* parent) : QPlainTextEdit(parent)
+MemoEditor::MemoEditor(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    auto* text = new QTextDocument(this);
-    text->setDocumentLayout(new GlyphCachingLayout(text));
-    setDocument(text);
-    // The one step of history is kept here; the document keeps none, so a
-    // large text is not held again in its undo stack.
-    document()->setUndoRedoEnabled(false);
-    setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_changed = true; });
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(memoAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    resetMetrics();
 }
 
-QString MemoEditor::text() const
+// --- The text and its lines --------------------------------------------------
+
+qsizetype MemoEditor::lineOf(qsizetype position) const
 {
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
+    return static_cast<qsizetype>(after - m_lineStarts.begin()) - 1;
+}
+
+qsizetype MemoEditor::lineEnd(qsizetype line) const
+{
+    return line + 1 < lineCount() ? lineStart(line + 1) - 1 : m_text.size();
+}
+
+void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype firstLine = lineOf(from);
+    const qsizetype lastLine = lineOf(to);
+    m_text.replace(from, to - from, with.data(), with.size());
+    const qsizetype delta = with.size() - (to - from);
+
+    std::vector<qsizetype> added;
+    for (qsizetype i = with.indexOf(u'\n'); i >= 0; i = with.indexOf(u'\n', i + 1))
+        added.push_back(from + i + 1);
+    const auto first = static_cast<std::ptrdiff_t>(firstLine + 1);
+    const auto last = static_cast<std::ptrdiff_t>(lastLine + 1);
+    // Checkpoints are kept by line number: when lines come or go, they are
+    // measured again as needed.
+    if (static_cast<qsizetype>(added.size()) != lastLine - firstLine)
+        m_checkpoints.clear();
+    m_lineStarts.erase(m_lineStarts.begin() + first, m_lineStarts.begin() + last);
+    m_lineStarts.insert(m_lineStarts.begin() + first, added.begin(), added.end());
+    for (auto i = m_lineStarts.begin() + first + static_cast<std::ptrdiff_t>(added.size());
+         i != m_lineStarts.end(); ++i)
+        *i += delta;
+    m_lineWidths.erase(m_lineWidths.begin() + first, m_lineWidths.begin() + last);
+    m_lineWidths.insert(m_lineWidths.begin() + first, added.size(), 0.0F);
+    measureLines(firstLine, firstLine + static_cast<qsizetype>(added.size()));
+
+    for (qsizetype* position : {&m_cursor, &m_anchor}) {
+        if (*position >= to)
+            *position += delta;
+        else if (*position > from)
+            *position = from;
+    }
+    ++m_revision;
+    m_changed = true;
+    updateScrollBars();
+    viewport()->update();
+    emit textChanged();
+}
+
+void MemoEditor::resetText(QString text, qsizetype caret)
+{
+    // The old text is let go first, so that both are never held here at once.
+    m_text = QString();
+    m_text = std::move(text);
+    m_lineStarts.assign(1, 0);
+    const QStringView view(m_text);
+    for (qsizetype i = view.indexOf(u'\n'); i >= 0; i = view.indexOf(u'\n', i + 1))
+        m_lineStarts.push_back(i + 1);
+    m_lineWidths.assign(m_lineStarts.size(), 0.0F);
+    m_checkpoints.clear();
+    measureLines(0, lineCount() - 1);
+    const qsizetype oldCursor = m_cursor;
+    const qsizetype oldAnchor = m_anchor;
+    m_cursor = m_anchor = qBound(qsizetype(0), caret, m_text.size());
+    ++m_revision;
+    m_changed = true;
+    updateScrollBars();
+    viewport()->update();
+    emit textChanged();
+    cursorMoved(oldCursor, oldAnchor);
+}
+
+void MemoEditor::setPlainText(const QString& text)
+{
+    m_undo = Snapshot{};
+    m_lastEdit = Edit::None;
+    resetText(withLineFeeds(text), 0);
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 template <typename Action> void MemoEditor::edit(Edit kind, Action&& action, const QString& previous)
@@ -123,7 +305,7 @@ template <typename Action> void MemoEditor::edit(Edit kind, Action&& action, con
     const Snapshot before = m_undo;
     const Edit lastBefore = m_lastEdit;
     if (kind != Edit::Typing || m_lastEdit != Edit::Typing)
-        m_undo = {previous.isNull() ? text() : previous, textCursor().position(), true};
+        m_undo = {previous.isNull() ? m_text : previous, m_cursor, true};
     m_changed = false;
     action();
     if (!m_changed) {
@@ -136,46 +318,775 @@ template <typename Action> void MemoEditor::edit(Edit kind, Action&& action, con
 
 void MemoEditor::replaceAll(const QString& text, const QString& previous)
 {
-    replaceAll(wholeText(text), previous);
+    const QString lineFeeds = withLineFeeds(text);
+    replaceAll(wholeText(lineFeeds), previous);
 }
 
 void MemoEditor::replaceAll(const std::function<bool(QString& piece)>& nextPiece, const QString& previous)
 {
     edit(
-        Edit::Other, [&] { replaceWholeText(document(), nextPiece); }, previous);
+        Edit::Other,
+        [&] {
+            QString next;
+            QString piece;
+            bool first = true;
+            while (nextPiece(piece)) {
+                if (first) {
+                    next = std::move(piece);
+                    first = false;
+                    continue;
+                }
+                // Room for as much as the text being replaced: a conversion
+                // never lengthens it, so the buffer grows once.
+                if (next.capacity() < next.size() + piece.size())
+                    next.reserve(qMax(m_text.size(), next.size() + piece.size()));
+                next += piece;
+            }
+            const qsizetype end = next.size();
+            resetText(std::move(next), end);
+        },
+        previous);
+    ensureCursorVisible();
+}
+
+void MemoEditor::typeText(const QString& text)
+{
+    const QString typed = withLineFeeds(text);
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    if (typed.isEmpty() && from == to)
+        return;
+    const qsizetype oldCursor = m_cursor;
+    const qsizetype oldAnchor = m_anchor;
+    replaceRange(from, to, typed);
+    m_cursor = m_anchor = from + typed.size();
+    cursorMoved(oldCursor, oldAnchor);
+    ensureCursorVisible();
+}
+
+void MemoEditor::insertText(const QString& text)
+{
+    edit(Edit::Other, [&] { typeText(text); });
 }
 
 void MemoEditor::deleteSelection()
 {
-    edit(Edit::Other, [this] { textCursor().removeSelectedText(); });
+    edit(Edit::Other, [this] { typeText(QString()); });
 }
 
 void MemoEditor::undoLastEdit()
 {
-    if (!m_undo.valid || isReadOnly())
+    if (!m_undo.valid || m_readOnly)
         return;
-    const Snapshot restored = std::exchange(m_undo, Snapshot{text(), textCursor().position(), true});
-    replaceWholeText(document(), wholeText(restored.text));
-    QTextCursor cursor(document());
-    cursor.setPosition(qBound(0, restored.position, document()->characterCount() - 1));
-    setTextCursor(cursor);
+    Snapshot restored = std::exchange(m_undo, Snapshot{m_text, m_cursor, true});
+    resetText(std::move(restored.text), restored.position);
     m_lastEdit = Edit::Other;
+    ensureCursorVisible();
+}
+
+QString MemoEditor::selectedText() const
+{
+    return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void MemoEditor::selectAll()
+{
+    setSelection(0, m_text.size());
+}
+
+void MemoEditor::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void MemoEditor::cut()
+{
+    if (m_readOnly || !hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void MemoEditor::paste()
+{
+    if (!m_readOnly)
+        insertFromMimeData(QGuiApplication::clipboard()->mimeData());
+}
+
+void MemoEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (source != nullptr && source->hasText())
+        edit(Edit::Other, [&] { typeText(source->text()); });
+}
+
+void MemoEditor::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+    viewport()->update();
+}
+
+// --- The caret and the selection ---------------------------------------------
+
+void MemoEditor::setCursorPosition(qsizetype position, bool keepAnchor)
+{
+    const qsizetype oldCursor = m_cursor;
+    const qsizetype oldAnchor = m_anchor;
+    m_cursor = qBound(qsizetype(0), position, m_text.size());
+    if (!keepAnchor)
+        m_anchor = m_cursor;
+    cursorMoved(oldCursor, oldAnchor);
+}
+
+void MemoEditor::setSelection(qsizetype anchor, qsizetype position)
+{
+    const qsizetype oldCursor = m_cursor;
+    const qsizetype oldAnchor = m_anchor;
+    m_anchor = qBound(qsizetype(0), anchor, m_text.size());
+    m_cursor = qBound(qsizetype(0), position, m_text.size());
+    cursorMoved(oldCursor, oldAnchor);
+}
+
+void MemoEditor::cursorMoved(qsizetype oldCursor, qsizetype oldAnchor)
+{
+    restartBlink();
+    if (m_cursor == oldCursor && m_anchor == oldAnchor)
+        return;
+    viewport()->update();
+    if (m_cursor != oldCursor) {
+        emit cursorPositionChanged();
+        if (QAccessible::isActive()) {
+            QAccessibleTextCursorEvent event(this, static_cast<int>(m_cursor));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    const bool hadSelection = oldCursor != oldAnchor;
+    if (hadSelection || hasSelection()) {
+        emit selectionChanged();
+        if (hasSelection() && !m_selecting)
+            updatePrimarySelection();
+    }
+}
+
+void MemoEditor::updatePrimarySelection() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
+{
+    const qsizetype size = m_text.size();
+    if (position >= size)
+        return size;
+    if (m_text[position] == u'\n')
+        return position + 1;
+    auto next = [&](qsizetype at) {
+        return at + 1 < size && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate() ? at + 2
+                                                                                                : at + 1;
+    };
+    auto codePoint = [&](qsizetype at) {
+        return at + 1 < size && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate()
+                   ? QChar::surrogateToUcs4(m_text[at], m_text[at + 1])
+                   : char32_t(m_text[at].unicode());
+    };
+    // A letter and the marks that follow it are one place for the caret.
+    position = next(position);
+    while (position < size && isMark(codePoint(position)))
+        position = next(position);
+    return position;
+}
+
+qsizetype MemoEditor::previousCursorPosition(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    auto previous = [&](qsizetype at) {
+        return at >= 2 && m_text[at - 1].isLowSurrogate() && m_text[at - 2].isHighSurrogate() ? at - 2
+                                                                                              : at - 1;
+    };
+    auto codePoint = [&](qsizetype at) {
+        return at + 1 < m_text.size() && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate()
+                   ? QChar::surrogateToUcs4(m_text[at], m_text[at + 1])
+                   : char32_t(m_text[at].unicode());
+    };
+    position = previous(position);
+    while (position > 0 && m_text[position] != u'\n' && isMark(codePoint(position)) &&
+           m_text[position - 1] != u'\n')
+        position = previous(position);
+    return position;
+}
+
+qsizetype MemoEditor::nextWordStart(qsizetype position) const
+{
+    const qsizetype size = m_text.size();
+    if (position >= size)
+        return size;
+    const CharClass start = classOf(m_text[position].unicode());
+    if (start != CharClass::Space) {
+        while (position < size && classOf(m_text[position].unicode()) == start)
+            position = nextCursorPosition(position);
+    }
+    while (position < size && classOf(m_text[position].unicode()) == CharClass::Space)
+        position = nextCursorPosition(position);
+    return position;
+}
+
+qsizetype MemoEditor::previousWordStart(qsizetype position) const
+{
+    while (position > 0 && classOf(m_text[position - 1].unicode()) == CharClass::Space)
+        position = previousCursorPosition(position);
+    if (position == 0)
+        return 0;
+    const CharClass word = classOf(m_text[previousCursorPosition(position)].unicode());
+    while (position > 0 && classOf(m_text[previousCursorPosition(position)].unicode()) == word)
+        position = previousCursorPosition(position);
+    return position;
+}
+
+qsizetype MemoEditor::wordEnd(qsizetype position) const
+{
+    const qsizetype size = m_text.size();
+    if (position >= size || m_text[position] == u'\n')
+        return position;
+    const CharClass word = classOf(m_text[position].unicode());
+    while (position < size && m_text[position] != u'\n' && classOf(m_text[position].unicode()) == word)
+        position = nextCursorPosition(position);
+    return position;
+}
+
+qsizetype MemoEditor::verticalMove(qsizetype lines, bool keepAnchor)
+{
+    const qreal goal = m_goalX >= 0 ? m_goalX : xOf(m_cursor);
+    const qsizetype line = lineOf(m_cursor);
+    const qsizetype target = line + lines;
+    qsizetype position;
+    if (target < 0)
+        position = 0;
+    else if (target >= lineCount())
+        position = m_text.size();
+    else
+        position = positionAtX(target, goal);
+    setCursorPosition(position, keepAnchor);
+    m_goalX = goal;
+    return qBound(qsizetype(0), target, lineCount() - 1) - line;
+}
+
+// --- Measuring ---------------------------------------------------------------
+
+void MemoEditor::resetMetrics()
+{
+    m_drawFont = font();
+    // Each character is as wide as the font says, alone: what is drawn is
+    // then where the caret and the clicks find it.
+    m_drawFont.setKerning(false);
+    const QFontMetricsF metrics(m_drawFont);
+    m_lineHeight = qCeil(metrics.height());
+    m_ascent = metrics.ascent();
+    m_tabWidth = 80;
+    m_advances.assign(kBmpSize, -1.0F);
+    m_checkpoints.clear();
+    ++m_revision;
+    measureLines(0, lineCount() - 1);
+    updateScrollBars();
+    viewport()->update();
+}
+
+qreal MemoEditor::advance(char32_t character, qreal x) const
+{
+    if (character == u'\t')
+        return (std::floor(x / m_tabWidth) + 1) * m_tabWidth - x;
+    if (character < kBmpSize) {
+        float& width = m_advances[character];
+        if (width < 0)
+            width = static_cast<float>(QFontMetricsF(m_drawFont).horizontalAdvance(QChar(character)));
+        return width;
+    }
+    return QFontMetricsF(m_drawFont).horizontalAdvance(QString::fromUcs4(&character, 1));
+}
+
+qreal MemoEditor::measureLine(qsizetype line) const
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const qsizetype start = lineStart(line);
+    const qsizetype end = lineEnd(line);
+    const bool isLong = end - start > kStride;
+    std::vector<Checkpoint> checkpoints;
+    qsizetype nextCheckpoint = start;
+    qreal x = 0;
+    for (qsizetype i = start; i < end; ++i) {
+        const char16_t unit = text[i];
+        // At a letter's start only, never on a mark or half a pair.
+        if (isLong && i >= nextCheckpoint && !QChar::isLowSurrogate(unit) && !isMark(unit)) {
+            checkpoints.push_back({i - start, x});
+            nextCheckpoint = i + kStride;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < end && QChar::isLowSurrogate(text[i + 1])) {
+            x += advance(QChar::surrogateToUcs4(unit, text[i + 1]), x);
+            ++i;
+        } else {
+            x += advance(unit, x);
+        }
+    }
+    if (isLong)
+        m_checkpoints[line] = std::move(checkpoints);
+    else
+        m_checkpoints.erase(line);
+    return x;
+}
+
+MemoEditor::Checkpoint MemoEditor::checkpointBefore(qsizetype line, qsizetype offset, qreal x) const
+{
+    if (lineEnd(line) - lineStart(line) <= kStride)
+        return {0, 0};
+    auto found = m_checkpoints.find(line);
+    if (found == m_checkpoints.end()) {
+        measureLine(line);
+        found = m_checkpoints.find(line);
+    }
+    const std::vector<Checkpoint>& checkpoints = found->second;
+    const auto after =
+        std::partition_point(checkpoints.begin(), checkpoints.end(),
+                             [&](const Checkpoint& point) { return point.offset <= offset && point.x <= x; });
+    return after == checkpoints.begin() ? Checkpoint{0, 0} : *(after - 1);
+}
+
+void MemoEditor::measureLines(qsizetype first, qsizetype last)
+{
+    for (qsizetype line = first; line <= last; ++line)
+        m_lineWidths[static_cast<std::size_t>(line)] = static_cast<float>(measureLine(line));
+    m_widest = m_lineWidths.empty() ? 0 : *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
+}
+
+qreal MemoEditor::xOf(qsizetype position) const
+{
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const qsizetype line = lineOf(position);
+    const qsizetype start = lineStart(line);
+    const Checkpoint from = checkpointBefore(line, position - start, std::numeric_limits<qreal>::max());
+    qreal x = from.x;
+    for (qsizetype i = start + from.offset; i < position; ++i) {
+        const char16_t unit = text[i];
+        if (QChar::isHighSurrogate(unit) && i + 1 < position && QChar::isLowSurrogate(text[i + 1])) {
+            x += advance(QChar::surrogateToUcs4(unit, text[i + 1]), x);
+            ++i;
+        } else {
+            x += advance(unit, x);
+        }
+    }
+    return x;
+}
+
+qsizetype MemoEditor::positionAtX(qsizetype line, qreal x) const
+{
+    const qsizetype end = lineEnd(line);
+    const Checkpoint from = checkpointBefore(line, std::numeric_limits<qsizetype>::max(), x);
+    qsizetype position = lineStart(line) + from.offset;
+    qreal left = from.x;
+    while (position < end) {
+        const qsizetype next = qMin(nextCursorPosition(position), end);
+        qreal right = left;
+        for (qsizetype i = position; i < next; ++i) {
+            const bool pair = m_text[i].isHighSurrogate() && i + 1 < next && m_text[i + 1].isLowSurrogate();
+            right += advance(pair ? QChar::surrogateToUcs4(m_text[i], m_text[i + 1])
+                                  : char32_t(m_text[i].unicode()),
+                             right);
+            i += pair ? 1 : 0;
+        }
+        if (x < (left + right) / 2)
+            return position;
+        left = right;
+        position = next;
+    }
+    return end;
+}
+
+// --- Geometry ----------------------------------------------------------------
+
+int MemoEditor::visibleLines() const
+{
+    return qMax(1, static_cast<int>((viewport()->height() - kMargin) / m_lineHeight));
+}
+
+void MemoEditor::updateScrollBars()
+{
+    const int visible = visibleLines();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, static_cast<int>(qMax(qsizetype(0), lineCount() - visible)));
+    vertical->setPageStep(visible);
+    vertical->setSingleStep(1);
+    QScrollBar* horizontal = horizontalScrollBar();
+    const qreal content = m_widest + 2 * kMargin + kCaretWidth;
+    const qreal limit = std::numeric_limits<int>::max() / 2;
+    horizontal->setRange(0, qMax(0, static_cast<int>(std::ceil(qMin(content, limit))) - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(qMax(1, static_cast<int>(m_lineHeight)));
+}
+
+QRect MemoEditor::rectAt(qsizetype position) const
+{
+    position = qBound(qsizetype(0), position, m_text.size());
+    const qsizetype line = lineOf(position);
+    const int x = qRound(kMargin - horizontalScrollBar()->value() + xOf(position));
+    const int y = static_cast<int>(kMargin + (line - verticalScrollBar()->value()) * m_lineHeight);
+    return {x, y, kCaretWidth, static_cast<int>(m_lineHeight)};
+}
+
+QRect MemoEditor::cursorRect() const
+{
+    return rectAt(m_cursor);
+}
+
+qsizetype MemoEditor::positionAt(QPoint point) const
+{
+    const qreal row = std::floor((point.y() - kMargin) / m_lineHeight);
+    const qsizetype line =
+        qBound(qsizetype(0), verticalScrollBar()->value() + static_cast<qsizetype>(row), lineCount() - 1);
+    return positionAtX(line, point.x() - kMargin + horizontalScrollBar()->value());
+}
+
+void MemoEditor::ensureCursorVisible()
+{
+    QScrollBar* vertical = verticalScrollBar();
+    const qsizetype line = lineOf(m_cursor);
+    const int visible = visibleLines();
+    if (line < vertical->value())
+        vertical->setValue(static_cast<int>(line));
+    else if (line >= vertical->value() + visible)
+        vertical->setValue(static_cast<int>(line - visible + 1));
+    QScrollBar* horizontal = horizontalScrollBar();
+    const qreal x = xOf(m_cursor);
+    const int room = viewport()->width() - 2 * kMargin - kCaretWidth;
+    if (x < horizontal->value())
+        horizontal->setValue(static_cast<int>(std::floor(x)));
+    else if (x > horizontal->value() + room)
+        horizontal->setValue(static_cast<int>(std::ceil(x)) - room);
+}
+
+void MemoEditor::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void MemoEditor::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void MemoEditor::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        resetMetrics();
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange ||
+             event->type() == QEvent::ActivationChange)
+        viewport()->update();
+}
+
+// --- Painting ----------------------------------------------------------------
+
+void MemoEditor::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setFont(m_drawFont);
+    const QPalette& colors = palette();
+    const QRect area = event->rect();
+    const qreal left = kMargin - horizontalScrollBar()->value();
+    const qsizetype firstLine = verticalScrollBar()->value();
+    const qsizetype selectionFrom = selectionStart();
+    const qsizetype selectionTo = selectionEnd();
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+
+    for (qsizetype line = firstLine; line < lineCount(); ++line) {
+        const qreal top = kMargin + (line - firstLine) * m_lineHeight;
+        if (top >= area.bottom() + 1)
+            break;
+        if (top + m_lineHeight <= area.top())
+            continue;
+        const qsizetype end = lineEnd(line);
+        const Checkpoint from =
+            checkpointBefore(line, std::numeric_limits<qsizetype>::max(), area.left() - left);
+        qsizetype position = lineStart(line) + from.offset;
+        qreal x = from.x;
+        // Past what lies left of the area, a whole letter with its marks at
+        // a time, so that a mark is always drawn with its letter.
+        auto widthOf = [&](qsizetype from, qsizetype to, qreal at) {
+            qreal width = 0;
+            for (qsizetype i = from; i < to; ++i) {
+                const bool pair =
+                    QChar::isHighSurrogate(text[i]) && i + 1 < to && QChar::isLowSurrogate(text[i + 1]);
+                width += advance(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i]),
+                                 at + width);
+                i += pair ? 1 : 0;
+            }
+            return width;
+        };
+        while (position < end) {
+            const qsizetype next = qMin(nextCursorPosition(position), end);
+            const qreal width = widthOf(position, next, x);
+            if (left + x + width > area.left())
+                break;
+            x += width;
+            position = next;
+        }
+        // Then runs of letters of one kind (selected or not, no tab inside),
+        // each drawn in one go, until the area's right edge.
+        while (position < end && left + x <= area.right() + 1) {
+            const bool selected = position >= selectionFrom && position < selectionTo;
+            qsizetype runEnd = position;
+            qreal runWidth = 0;
+            if (text[position] == u'\t') {
+                runEnd = position + 1;
+                runWidth = advance(u'\t', x);
+            } else {
+                while (runEnd < end && text[runEnd] != u'\t' &&
+                       (runEnd >= selectionFrom && runEnd < selectionTo) == selected &&
+                       left + x + runWidth <= area.right() + 1) {
+                    const qsizetype next = qMin(nextCursorPosition(runEnd), end);
+                    runWidth += widthOf(runEnd, next, x + runWidth);
+                    runEnd = next;
+                }
+            }
+            const QRectF box(left + x, top, runWidth, m_lineHeight);
+            if (selected)
+                painter.fillRect(box, colors.brush(QPalette::Highlight));
+            if (text[position] != u'\t') {
+                painter.setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
+                painter.drawText(QPointF(left + x, top + m_ascent),
+                                 QString(reinterpret_cast<const QChar*>(text + position), runEnd - position));
+            }
+            x += runWidth;
+            position = runEnd;
+        }
+    }
+    if (hasFocus() && m_caretShown && !m_readOnly)
+        painter.fillRect(cursorRect(), colors.color(QPalette::Text));
+}
+
+void MemoEditor::restartBlink()
+{
+    m_caretShown = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash >= 2)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
+}
+
+void MemoEditor::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    m_caretShown = !m_caretShown;
+    viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
+}
+
+void MemoEditor::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void MemoEditor::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    m_caretShown = false;
+    viewport()->update();
+}
+
+// --- Keys --------------------------------------------------------------------
+
+bool MemoEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The editing keys belong to the box, not to a command that happens
+        // to share them; Esc and the like go on to the window.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        bool own = false;
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Delete:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Backspace:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                own = true;
+                break;
+            default:
+                own = key->key() < Qt::Key_Escape && typesText(key);
+            }
+        }
+        static const QKeySequence::StandardKey owned[] = {
+            QKeySequence::Copy,
+            QKeySequence::Paste,
+            QKeySequence::Cut,
+            QKeySequence::Undo,
+            QKeySequence::Redo,
+            QKeySequence::SelectAll,
+            QKeySequence::MoveToNextWord,
+            QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectNextWord,
+            QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine,
+            QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfDocument,
+            QKeySequence::SelectEndOfDocument,
+            QKeySequence::DeleteStartOfWord,
+            QKeySequence::DeleteEndOfWord,
+        };
+        for (QKeySequence::StandardKey standard : owned)
+            own = own || key->matches(standard);
+        if (own) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool MemoEditor::handleMove(QKeyEvent* event)
+{
+    struct Move
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        qsizetype (MemoEditor::*target)(qsizetype) const;
+    };
+    const auto lineStartOf = [this](qsizetype position) { return lineStart(lineOf(position)); };
+    const auto lineEndOf = [this](qsizetype position) { return lineEnd(lineOf(position)); };
+    static const Move moves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, &MemoEditor::nextCursorPosition},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         &MemoEditor::previousCursorPosition},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &MemoEditor::nextWordStart},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &MemoEditor::previousWordStart},
+    };
+    for (const Move& move : moves) {
+        const bool select = event->matches(move.select);
+        if (!select && !event->matches(move.move))
+            continue;
+        qsizetype target = (this->*move.target)(m_cursor);
+        // Left and Right without Shift first collapse a selection to its side.
+        if (!select && hasSelection() && move.move == QKeySequence::MoveToNextChar)
+            target = selectionEnd();
+        else if (!select && hasSelection() && move.move == QKeySequence::MoveToPreviousChar)
+            target = selectionStart();
+        setCursorPosition(target, select);
+        ensureCursorVisible();
+        return true;
+    }
+    struct Jump
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        int kind;
+    };
+    static const Jump jumps[] = {
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, 0},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, 1},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, 0},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, 1},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, 2},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, 3},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, 4},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, 5},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, 6},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, 7},
+    };
+    for (const Jump& jump : jumps) {
+        const bool select = event->matches(jump.select);
+        if (!select && !event->matches(jump.move))
+            continue;
+        switch (jump.kind) {
+        case 0:
+            setCursorPosition(lineStartOf(m_cursor), select);
+            break;
+        case 1:
+            setCursorPosition(lineEndOf(m_cursor), select);
+            break;
+        case 2:
+            setCursorPosition(0, select);
+            break;
+        case 3:
+            setCursorPosition(m_text.size(), select);
+            break;
+        case 4:
+        case 5:
+            verticalMove(jump.kind == 4 ? -1 : 1, select);
+            break;
+        default: {
+            const int page = visibleLines();
+            const qsizetype moved = verticalMove(jump.kind == 6 ? -page : page, select);
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(moved));
+        }
+        }
+        ensureCursorVisible();
+        return true;
+    }
+    return false;
+}
+
+bool MemoEditor::handleDelete(QKeyEvent* event)
+{
+    qsizetype from = m_cursor;
+    qsizetype to = m_cursor;
+    if (event->key() == Qt::Key_Backspace &&
+        !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        // One character back: a mark typed last goes alone.
+        from =
+            m_cursor >= 2 && m_text[m_cursor - 1].isLowSurrogate() && m_text[m_cursor - 2].isHighSurrogate()
+                ? m_cursor - 2
+                : qMax(qsizetype(0), m_cursor - 1);
+    } else if (event->matches(QKeySequence::Delete)) {
+        to = nextCursorPosition(m_cursor);
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        from = previousWordStart(m_cursor);
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        to = nextWordStart(m_cursor);
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        to = lineEnd(lineOf(m_cursor));
+    } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
+        const qsizetype line = lineOf(m_cursor);
+        from = lineStart(line);
+        to = qMin(lineEnd(line) + 1, m_text.size());
+    } else {
+        return false;
+    }
+    if (!hasSelection())
+        setSelection(from, to);
+    typeText(QString());
+    return true;
 }
 
 MemoEditor::Edit MemoEditor::editKind(const QKeyEvent* event) const
 {
-    if (isReadOnly())
+    if (m_readOnly)
         return Edit::None;
-    const bool selection = textCursor().hasSelection();
-    if (event->matches(QKeySequence::Cut))
-        return selection ? Edit::Other : Edit::None;
     const bool deletes =
         event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Delete) ||
         event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
         event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine);
     const bool breaksLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (deletes || breaksLine || typesText(event))
-        return selection ? Edit::Other : Edit::Typing;
+    const bool tab = event->key() == Qt::Key_Tab && !m_tabChangesFocus;
+    if (deletes || breaksLine || tab || typesText(event))
+        return hasSelection() ? Edit::Other : Edit::Typing;
     return Edit::None;
 }
 
@@ -190,8 +1101,24 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Redo))
         return;
     // Tab and Ctrl+Tab move the focus, with Shift backwards.
-    if (tabChangesFocus() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    if (m_tabChangesFocus && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
         return;
     }
     const Edit kind = editKind(event);
@@ -199,58 +1126,196 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
         // Moving the caret ends a run of typing; Shift and the like do not.
         if (!isModifierKey(event->key()))
             m_lastEdit = Edit::None;
-        QPlainTextEdit::keyPressEvent(event);
+        const qreal goal = m_goalX;
+        if (handleMove(event)) {
+            const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                                  event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+            if (!vertical)
+                m_goalX = -1;
+            else if (goal >= 0)
+                m_goalX = goal;
+            return;
+        }
+        event->ignore();
         return;
     }
-    edit(kind, [&] { QPlainTextEdit::keyPressEvent(event); });
+    const bool typed = typesText(event);
+    edit(kind, [&] {
+        if (handleDelete(event))
+            return;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            typeText(QStringLiteral("\n"));
+        else if (event->key() == Qt::Key_Tab)
+            typeText(QStringLiteral("\t"));
+        else
+            typeText(event->text());
+    });
+    m_goalX = -1;
     // Typing over a selection starts a run that the next keys continue.
-    if (kind == Edit::Other && m_lastEdit == Edit::Other && typesText(event))
+    if (kind == Edit::Other && m_lastEdit == Edit::Other && typed)
         m_lastEdit = Edit::Typing;
 }
 
 void MemoEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (event->commitString().isEmpty()) {
-        QPlainTextEdit::inputMethodEvent(event);
+    if (m_readOnly || (event->commitString().isEmpty() && event->replacementLength() == 0)) {
+        event->ignore();
         return;
     }
-    edit(Edit::Typing, [&] { QPlainTextEdit::inputMethodEvent(event); });
+    edit(Edit::Typing, [&] {
+        if (event->replacementLength() > 0 && !hasSelection())
+            setSelection(m_cursor + event->replacementStart(),
+                         m_cursor + event->replacementStart() + event->replacementLength());
+        typeText(event->commitString());
+    });
+    event->accept();
 }
 
-void MemoEditor::insertFromMimeData(const QMimeData* source)
+QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    edit(Edit::Other, [&] { QPlainTextEdit::insertFromMimeData(source); });
+    // The text around the caret: its line, or up to 1000 characters each
+    // side in a long line.
+    const qsizetype line = lineOf(m_cursor);
+    const qsizetype from = qMax(lineStart(line), m_cursor - 1000);
+    const qsizetype to = qMin(lineEnd(line), m_cursor + 1000);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !m_readOnly;
+    case Qt::ImCursorRectangle:
+        return cursorRect().translated(viewport()->pos());
+    case Qt::ImFont:
+        return m_drawFont;
+    case Qt::ImCursorPosition:
+        return static_cast<int>(m_cursor - from);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(qBound(from, m_anchor, to) - from);
+    case Qt::ImSurroundingText:
+        return m_text.mid(from, to - from);
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
+
+// --- Mouse, menu, drops --------------------------------------------------------
 
 void MemoEditor::mousePressEvent(QMouseEvent* event)
 {
     m_lastEdit = Edit::None;
-    QPlainTextEdit::mousePressEvent(event);
+    m_goalX = -1;
+    const qsizetype position = positionAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        m_wordAnchorStart = m_wordAnchorEnd = -1;
+        m_selecting = true;
+        setCursorPosition(position, event->modifiers() & Qt::ShiftModifier);
+        return;
+    }
+    if (event->button() == Qt::MiddleButton && !m_readOnly &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        setCursorPosition(position);
+        insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void MemoEditor::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    qsizetype position = positionAt(event->position().toPoint());
+    if (m_wordAnchorStart >= 0) {
+        // After a double click the selection grows by whole words.
+        if (position < m_wordAnchorStart) {
+            setSelection(m_wordAnchorEnd, previousWordStart(qMin(position + 1, m_text.size())));
+        } else {
+            setSelection(m_wordAnchorStart, qMax(m_wordAnchorEnd, wordEnd(position)));
+        }
+    } else {
+        setCursorPosition(position, true);
+    }
+    ensureCursorVisible();
+}
+
+void MemoEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_selecting) {
+        m_selecting = false;
+        updatePrimarySelection();
+    }
+}
+
+void MemoEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qsizetype position = positionAt(event->position().toPoint());
+    qsizetype start = position;
+    if (position < m_text.size() && m_text[position] != u'\n') {
+        const CharClass word = classOf(m_text[position].unicode());
+        while (start > 0 && m_text[start - 1] != u'\n' && classOf(m_text[start - 1].unicode()) == word)
+            start = previousCursorPosition(start);
+    }
+    const qsizetype end = wordEnd(position);
+    m_wordAnchorStart = start;
+    m_wordAnchorEnd = end;
+    m_selecting = true;
+    setSelection(start, end);
 }
 
 void MemoEditor::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu(event->pos());
-    // The standard entries act on the document's own undo stack and bypass
-    // the one-step undo: route them through it.
-    for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == u"edit-undo") {
-            action->disconnect();
-            action->setEnabled(canUndo() && !isReadOnly());
-            connect(action, &QAction::triggered, this, &MemoEditor::undoLastEdit);
-        } else if (name == u"edit-redo") {
-            menu->removeAction(action);
-        } else if (name == u"edit-cut") {
-            action->disconnect();
-            connect(action, &QAction::triggered, this, [this] { edit(Edit::Other, [this] { cut(); }); });
-        } else if (name == u"edit-delete") {
-            action->disconnect();
-            connect(action, &QAction::triggered, this, &MemoEditor::deleteSelection);
-        }
-    }
-    menu->exec(event->globalPos());
-    delete menu;
+    QMenu menu(this);
+    const auto add = [&](const char* text, QKeySequence::StandardKey key, const char* name, bool enabled,
+                         auto&& handler) {
+        QString caption = QCoreApplication::translate("QWidgetTextControl", text);
+        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+        if (!keys.isEmpty())
+            caption += u'\t' + keys;
+        QAction* action = menu.addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    const bool editable = !m_readOnly;
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add("&Undo", QKeySequence::Undo, "edit-undo", editable && canUndo(), [this] { undoLastEdit(); });
+    menu.addSeparator();
+    add("Cu&t", QKeySequence::Cut, "edit-cut", editable && hasSelection(), [this] { cut(); });
+    add("&Copy", QKeySequence::Copy, "edit-copy", hasSelection(), [this] { copy(); });
+    add("&Paste", QKeySequence::Paste, "edit-paste", editable && clipboard != nullptr && clipboard->hasText(),
+        [this] { paste(); });
+    add("Delete", QKeySequence::UnknownKey, "edit-delete", editable && hasSelection(),
+        [this] { deleteSelection(); });
+    menu.addSeparator();
+    add("Select All", QKeySequence::SelectAll, "select-all", !m_text.isEmpty(), [this] { selectAll(); });
+    menu.exec(event->globalPos());
+}
+
+void MemoEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_readOnly && event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MemoEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_readOnly || !event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+}
+
+void MemoEditor::dropEvent(QDropEvent* event)
+{
+    if (m_readOnly || !event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    setCursorPosition(positionAt(event->position().toPoint()));
+    insertFromMimeData(event->mimeData());
+    setFocus();
 }
 
 } // namespace quilmo::platform

@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
 
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 class QMimeData;
 
@@ -12,22 +16,30 @@ namespace quilmo::platform {
 // habits: a one-step undo that can itself be undone (Undo, then Undo again,
 // toggles between the last two texts), consecutive typing undone as one
 // edit, and Tab moving the focus unless tabs are wanted.
-class MemoEditor : public QPlainTextEdit
+//
+// It keeps the text as one string with a table of line starts and lays out
+// only what is on screen: a line of megabytes costs a keystroke what a short
+// one does. Lines are not wrapped; the text scrolls sideways.
+class MemoEditor : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
 
-    // The whole text, line breaks as LF.
-    QString text() const;
+    // The whole text, line breaks as LF. Shares the box's buffer: no copy.
+    QString text() const { return m_text; }
+    // Sets the text, caret at the start, and forgets the undo step.
+    void setPlainText(const QString& text);
+    void clear() { setPlainText(QString()); }
     // Replaces the whole text as one edit Undo takes back; `previous` is the
     // text being replaced when the caller already holds it.
     void replaceAll(const QString& text, const QString& previous = QString());
     // The same with the new text in pieces, which `nextPiece` hands out one
-    // after another until it returns false: a large new text then never
-    // exists whole beside the box's own copy.
+    // after another until it returns false.
     void replaceAll(const std::function<bool(QString& piece)>& nextPiece, const QString& previous);
+    // Types `text` over the selection, as one edit Undo takes back.
+    void insertText(const QString& text);
     // Deletes the selection as one edit Undo takes back.
     void deleteSelection();
     // Brings back the text from before the last edit, which becomes the
@@ -35,32 +47,156 @@ public:
     void undoLastEdit();
     bool canUndo() const { return m_undo.valid; }
 
+    void selectAll();
+    void copy() const;
+    void cut();
+    void paste();
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    bool tabChangesFocus() const { return m_tabChangesFocus; }
+    void setTabChangesFocus(bool changes) { m_tabChangesFocus = changes; }
+
+    // Characters in UTF-16 code units, as the text is stored; line breaks
+    // count one each.
+    qsizetype length() const { return m_text.size(); }
+    qsizetype lineCount() const { return static_cast<qsizetype>(m_lineStarts.size()); }
+    // Grows by one with every change of the text.
+    quint64 revision() const { return m_revision; }
+
+    qsizetype cursorPosition() const { return m_cursor; }
+    qsizetype anchorPosition() const { return m_anchor; }
+    qsizetype selectionStart() const { return qMin(m_cursor, m_anchor); }
+    qsizetype selectionEnd() const { return qMax(m_cursor, m_anchor); }
+    bool hasSelection() const { return m_cursor != m_anchor; }
+    QString selectedText() const;
+    // Moves the caret; with `keepAnchor` the selection stretches to it.
+    void setCursorPosition(qsizetype position, bool keepAnchor = false);
+    void setSelection(qsizetype anchor, qsizetype position);
+
+    // Where the caret is drawn, in viewport coordinates.
+    QRect cursorRect() const;
+    QRect rectAt(qsizetype position) const;
+    // The text position nearest to a point of the viewport.
+    qsizetype positionAt(QPoint point) const;
+    void ensureCursorVisible();
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void textChanged();
+    void cursorPositionChanged();
+    void selectionChanged();
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     enum class Edit { None, Typing, Other };
     struct Snapshot
     {
         QString text;
-        int position = 0;
+        qsizetype position = 0;
         bool valid = false;
     };
 
     // Runs an action that may change the text, keeping the text from
     // before it for the undo unless it continues a run of typing. When the
-    // action changes nothing, the undo keeps what it had. `previous` is the
-    // current text when the caller already holds it (saves a copy).
+    // action changes nothing, the undo keeps what it had.
     template <typename Action> void edit(Edit kind, Action&& action, const QString& previous = QString());
+    // Replaces [from, to) with `with`, keeping the line table, the widths and
+    // the caret in step.
+    void replaceRange(qsizetype from, qsizetype to, QStringView with);
+    // Takes `text` as the whole text and measures it again.
+    void resetText(QString text, qsizetype caret);
+    void typeText(const QString& text);
+    void insertFromMimeData(const QMimeData* source);
+    bool handleMove(QKeyEvent* event);
+    bool handleDelete(QKeyEvent* event);
     Edit editKind(const QKeyEvent* event) const;
+
+    qsizetype lineOf(qsizetype position) const;
+    qsizetype lineStart(qsizetype line) const { return m_lineStarts[static_cast<std::size_t>(line)]; }
+    qsizetype lineEnd(qsizetype line) const;
+    // Horizontal layout: the width of a character at x (tabs depend on x),
+    // the x of a position within its line, the position nearest to an x.
+    qreal advance(char32_t character, qreal x) const;
+    qreal xOf(qsizetype position) const;
+    qsizetype positionAtX(qsizetype line, qreal x) const;
+    qreal measureLine(qsizetype line) const;
+    // A place to start measuring from in a long line: the last checkpoint at
+    // or before both `offset` (from the line's start) and `x`.
+    struct Checkpoint
+    {
+        qsizetype offset;
+        qreal x;
+    };
+    Checkpoint checkpointBefore(qsizetype line, qsizetype offset, qreal x) const;
+    void measureLines(qsizetype first, qsizetype last);
+    void resetMetrics();
+
+    qsizetype nextCursorPosition(qsizetype position) const;
+    qsizetype previousCursorPosition(qsizetype position) const;
+    qsizetype nextWordStart(qsizetype position) const;
+    qsizetype previousWordStart(qsizetype position) const;
+    qsizetype wordEnd(qsizetype position) const;
+    qsizetype verticalMove(qsizetype lines, bool keepAnchor);
+
+    int visibleLines() const;
+    void updateScrollBars();
+    void restartBlink();
+    void updatePrimarySelection() const;
+    void cursorMoved(qsizetype oldCursor, qsizetype oldAnchor);
+
+    QString m_text;
+    // Where each line starts; the first is 0, there is always one.
+    std::vector<qsizetype> m_lineStarts{0};
+    std::vector<float> m_lineWidths{0.0F};
+    qreal m_widest = 0;
+
+    qsizetype m_cursor = 0;
+    qsizetype m_anchor = 0;
+    // The x the caret keeps through Up and Down, or negative.
+    qreal m_goalX = -1;
+
+    QFont m_drawFont;
+    mutable std::vector<float> m_advances; // per UTF-16 unit, measured on first use
+    // For each long line, where every kStride-th unit or so lies: finding a
+    // column's x then walks at most one stride, not the whole line.
+    mutable std::unordered_map<qsizetype, std::vector<Checkpoint>> m_checkpoints;
+    qreal m_lineHeight = 1;
+    qreal m_ascent = 0;
+    qreal m_tabWidth = 80;
 
     Snapshot m_undo;
     Edit m_lastEdit = Edit::None;
     bool m_changed = false;
+    quint64 m_revision = 0;
+    bool m_readOnly = false;
+    bool m_tabChangesFocus = true;
+
+    QBasicTimer m_blink;
+    bool m_caretShown = true;
+    bool m_selecting = false;
+    qsizetype m_wordAnchorStart = -1;
+    qsizetype m_wordAnchorEnd = -1;
 };
 
 } // namespace quilmo::platform

@@ -29,7 +29,7 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
-    QPlainTextEdit* editor() const { return Form1->Memo1->editor(); }
+    MemoEditor* editor() const { return Form1->Memo1->editor(); }
     QString status() const { return Form1->StatusBar1->SimpleText(); }
 
 private slots:
@@ -117,15 +117,12 @@ private slots:
     void convertWithNothingToChangeWritesNothing()
     {
         editor()->setPlainText("plain text\nline two");
-        QTextCursor cursor = editor()->textCursor();
-        cursor.setPosition(3);
-        cursor.setPosition(7, QTextCursor::KeepAnchor);
-        editor()->setTextCursor(cursor);
-        const int revision = editor()->document()->revision();
+        editor()->setSelection(3, 7);
+        const quint64 revision = editor()->revision();
         Form1->A_Convert->Execute();
-        QCOMPARE(editor()->document()->revision(), revision);
-        QCOMPARE(editor()->textCursor().selectionStart(), 3);
-        QCOMPARE(editor()->textCursor().selectionEnd(), 7);
+        QCOMPARE(editor()->revision(), revision);
+        QCOMPARE(editor()->selectionStart(), 3);
+        QCOMPARE(editor()->selectionEnd(), 7);
         QCOMPARE(status(), QStringLiteral("Work done!"));
     }
 
@@ -232,8 +229,8 @@ private slots:
         editor()->setPlainText("copy\nall");
         Form1->A_Copy->Execute();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copy\nall"));
-        QVERIFY(!editor()->textCursor().hasSelection());
-        QCOMPARE(editor()->textCursor().position(), 0);
+        QVERIFY(!editor()->hasSelection());
+        QCOMPARE(editor()->cursorPosition(), 0);
     }
 
     void setDefaultsAskedAndAnswered_data()

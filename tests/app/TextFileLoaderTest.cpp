@@ -18,7 +18,7 @@ class TextFileLoaderTest : public QObject
 
     QTemporaryDir m_folder;
 
-    QPlainTextEdit* editor() const { return Form1->Memo1->editor(); }
+    MemoEditor* editor() const { return Form1->Memo1->editor(); }
     QString write(const QString& name, const QByteArray& bytes)
     {
         QFile file(m_folder.filePath(name));
