@@ -6,7 +6,8 @@
 # line. Not a test: the figures depend on the machine.
 #   bench/long_line_probe.sh BUILD_DIR [BYTES]
 # Busy time is wall time until the program's CPU time stops growing for
-# 300 ms, read from /proc at 100 ms steps: good to about 0.1 s.
+# 300 ms, read from /proc at 100 ms steps: good to about 0.1 s. A key that
+# does nothing (Shift) shows the floor the method itself adds.
 set -euo pipefail
 build="$(cd "${1:?usage: bench/long_line_probe.sh BUILD_DIR [BYTES]}" && pwd)"
 bytes="${2:-5000000}"
@@ -43,6 +44,21 @@ busy_ms() { # the keys to send
     done
     echo $(((${EPOCHREALTIME/[.,]/} - start) / 1000 - 300))
 }
+# The program's CPU time over ten keystrokes 0.3 s apart, less what it spends
+# idle for as long, per keystroke: finer than the wall-clock figure.
+cpu_ms_per_key() {
+    local before after idle
+    before=$(cpu_ticks)
+    sleep 3
+    idle=$(($(cpu_ticks) - before))
+    before=$(cpu_ticks)
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool key a
+        sleep 0.3
+    done
+    after=$(cpu_ticks)
+    echo $(((after - before - idle) * 1000 / $(getconf CLK_TCK) / 10))
+}
 idle_ms_per_2s() {
     local before after
     before=$(cpu_ticks)
@@ -58,5 +74,7 @@ xdotool mousemove --window "$window" 300 200 click 1
 sleep 2
 echo "  idle with the caret blinking    $(idle_ms_per_2s) ms busy of each 2000, $(idle_ms_per_2s) ms of the next"
 echo "  one keystroke, busy for         $(busy_ms a) ms   (goal <= 100)"
+echo "  Shift alone (the probe's floor) $(busy_ms shift) ms"
+echo "  CPU per keystroke, of ten       $(cpu_ms_per_key) ms"
 echo "  Convert, busy for               $(busy_ms alt+c) ms   (goal <= 1000)"
 echo "  peak memory                     $(awk '/VmHWM/ { printf "%.0f MiB", $2 / 1024 }' "/proc/$pid/status")"

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace quilmo::platform {
@@ -234,6 +235,16 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
 {
     const qsizetype firstLine = lineOf(from);
     const qsizetype lastLine = lineOf(to);
+    // Within one long line and with no tab from the edit on, the letters after
+    // the edit keep their widths and only move: the line's width and its
+    // checkpoints shift by what the edit adds, without measuring it again.
+    std::optional<qreal> shift;
+    const auto line = static_cast<std::size_t>(firstLine);
+    if (firstLine == lastLine && !with.contains(u'\n') && m_checkpoints.count(firstLine) != 0) {
+        const QStringView removedAndRest = QStringView(m_text).sliced(from, lineEnd(firstLine) - from);
+        if (!removedAndRest.contains(u'\t') && !with.contains(u'\t'))
+            shift = widthOf(with) - widthOf(removedAndRest.first(to - from));
+    }
     m_text.replace(from, to - from, with.data(), with.size());
     const qsizetype delta = with.size() - (to - from);
 
@@ -253,7 +264,24 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
         *i += delta;
     m_lineWidths.erase(m_lineWidths.begin() + first, m_lineWidths.begin() + last);
     m_lineWidths.insert(m_lineWidths.begin() + first, added.size(), 0.0F);
-    measureLines(firstLine, firstLine + static_cast<qsizetype>(added.size()));
+    if (shift) {
+        m_lineWidths[line] += static_cast<float>(*shift);
+        std::vector<Checkpoint>& checkpoints = m_checkpoints[firstLine];
+        const qsizetype removedFrom = from - lineStart(firstLine);
+        const qsizetype removedTo = to - lineStart(firstLine);
+        std::erase_if(checkpoints, [&](const Checkpoint& point) {
+            return point.offset > removedFrom && point.offset < removedTo;
+        });
+        for (Checkpoint& point : checkpoints) {
+            if (point.offset >= removedTo && point.offset > removedFrom) {
+                point.offset += delta;
+                point.x += *shift;
+            }
+        }
+        updateWidest();
+    } else {
+        measureLines(firstLine, firstLine + static_cast<qsizetype>(added.size()));
+    }
 
     for (qsizetype* position : {&m_cursor, &m_anchor}) {
         if (*position >= to)
@@ -657,7 +685,24 @@ void MemoEditor::measureLines(qsizetype first, qsizetype last)
 {
     for (qsizetype line = first; line <= last; ++line)
         m_lineWidths[static_cast<std::size_t>(line)] = static_cast<float>(measureLine(line));
+    updateWidest();
+}
+
+void MemoEditor::updateWidest()
+{
     m_widest = m_lineWidths.empty() ? 0 : *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
+}
+
+qreal MemoEditor::widthOf(QStringView text) const
+{
+    qreal width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        width +=
+            advance(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()), width);
+        i += pair ? 1 : 0;
+    }
+    return width;
 }
 
 qreal MemoEditor::xOf(qsizetype position) const
@@ -813,7 +858,7 @@ void MemoEditor::paintEvent(QPaintEvent* event)
         qreal x = from.x;
         // Past what lies left of the area, a whole letter with its marks at
         // a time, so that a mark is always drawn with its letter.
-        auto widthOf = [&](qsizetype from, qsizetype to, qreal at) {
+        auto spanWidth = [&](qsizetype from, qsizetype to, qreal at) {
             qreal width = 0;
             for (qsizetype i = from; i < to; ++i) {
                 const bool pair =
@@ -826,7 +871,7 @@ void MemoEditor::paintEvent(QPaintEvent* event)
         };
         while (position < end) {
             const qsizetype next = qMin(nextCursorPosition(position), end);
-            const qreal width = widthOf(position, next, x);
+            const qreal width = spanWidth(position, next, x);
             if (left + x + width > area.left())
                 break;
             x += width;
@@ -846,7 +891,7 @@ void MemoEditor::paintEvent(QPaintEvent* event)
                        (runEnd >= selectionFrom && runEnd < selectionTo) == selected &&
                        left + x + runWidth <= area.right() + 1) {
                     const qsizetype next = qMin(nextCursorPosition(runEnd), end);
-                    runWidth += widthOf(runEnd, next, x + runWidth);
+                    runWidth += spanWidth(runEnd, next, x + runWidth);
                     runEnd = next;
                 }
             }

@@ -150,6 +150,9 @@ private:
     };
     Checkpoint checkpointBefore(qsizetype line, qsizetype offset, qreal x) const;
     void measureLines(qsizetype first, qsizetype last);
+    void updateWidest();
+    // The width of a piece of text without tabs.
+    qreal widthOf(QStringView text) const;
     void resetMetrics();
 
     qsizetype nextCursorPosition(qsizetype position) const;
