@@ -240,7 +240,14 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
     // checkpoints shift by what the edit adds, without measuring it again.
     std::optional<qreal> shift;
     const auto line = static_cast<std::size_t>(firstLine);
-    if (firstLine == lastLine && !with.contains(u'\n') && m_checkpoints.count(firstLine) != 0) {
+    // An edit that splits or joins a surrogate pair changes the widths
+    // around it: those are measured again.
+    const auto halfPair = [](QChar unit) { return unit.isSurrogate(); };
+    const bool touchesPair = (from > 0 && halfPair(m_text[from - 1])) ||
+                             (to < m_text.size() && halfPair(m_text[to])) ||
+                             (!with.isEmpty() && (halfPair(with.front()) || halfPair(with.back())));
+    if (firstLine == lastLine && !touchesPair && !with.contains(u'\n') &&
+        m_checkpoints.count(firstLine) != 0) {
         const QStringView removedAndRest = QStringView(m_text).sliced(from, lineEnd(firstLine) - from);
         if (!removedAndRest.contains(u'\t') && !with.contains(u'\t'))
             shift = widthOf(with) - widthOf(removedAndRest.first(to - from));

@@ -1,0 +1,192 @@
+// The text box's own view: editing keys, caret places around marks and
+// pairs, widths kept true through edits of long lines, the mouse, pasted
+// line breaks, the input method and what a screen reader gets.
+
+#include "MemoEditor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTest>
+
+using quilmo::platform::MemoEditor;
+
+class MemoEditorTest : public QObject
+{
+    Q_OBJECT
+
+    MemoEditor* m_editor = nullptr;
+
+    // Sets the text; `|` marks the caret, and a second `|` the anchor.
+    void setUp(QString text)
+    {
+        const qsizetype caret = text.indexOf(u'|');
+        text.remove(caret, 1);
+        const qsizetype anchor = text.indexOf(u'|');
+        if (anchor >= 0)
+            text.remove(anchor, 1);
+        m_editor->setPlainText(text);
+        m_editor->setSelection(anchor >= 0 ? anchor : caret, caret);
+    }
+    // The text with `|` at the caret.
+    QString shown() const
+    {
+        QString text = m_editor->text();
+        text.insert(m_editor->cursorPosition(), u'|');
+        return text;
+    }
+
+private slots:
+    void init()
+    {
+        m_editor = new MemoEditor;
+        m_editor->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+        m_editor->resize(300, 200);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+        m_editor->setFocus();
+    }
+    void cleanup() { delete m_editor; }
+
+    void editingKeys_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("after");
+        const QString sharpS = QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("Backspace takes a whole pair") << "a" + sharpS + "|b" << QKeySequence(Qt::Key_Backspace)
+                                                      << "a|b";
+        QTest::newRow("Delete takes a letter with its mark")
+            << QString::fromUtf8("|c\u030Cx") << QKeySequence(Qt::Key_Delete) << "|x";
+        QTest::newRow("Right steps over a letter with its mark")
+            << QString::fromUtf8("|c\u030Cx") << QKeySequence(Qt::Key_Right) << QString::fromUtf8("c\u030C|x");
+        QTest::newRow("Left steps back over the mark too")
+            << QString::fromUtf8("c\u030C|x") << QKeySequence(Qt::Key_Left) << QString::fromUtf8("|c\u030Cx");
+        QTest::newRow("Ctrl+Backspace takes the word") << "one two|" << QKeySequence(Qt::CTRL | Qt::Key_Backspace)
+                                                       << "one |";
+        QTest::newRow("Ctrl+Right goes to the next word") << "|one, two" << QKeySequence(Qt::CTRL | Qt::Key_Right)
+                                                          << "one|, two";
+        QTest::newRow("Ctrl+Left goes to the word's start") << "one tw|o" << QKeySequence(Qt::CTRL | Qt::Key_Left)
+                                                            << "one |two";
+        QTest::newRow("Left collapses a selection to its start") << "a|bc|d" << QKeySequence(Qt::Key_Left)
+                                                                 << "a|bcd";
+        QTest::newRow("typing replaces the selection") << "a|bc|d" << QKeySequence(Qt::Key_X) << "ax|d";
+        QTest::newRow("Home and End stay in the line") << "ab\nc|d\nef" << QKeySequence(Qt::Key_End)
+                                                       << "ab\ncd|\nef";
+        QTest::newRow("Down keeps the column") << "ab|cd\nx\nwxyz" << QKeySequence(Qt::Key_Down, Qt::Key_Down)
+                                               << "abcd\nx\nwx|yz";
+        QTest::newRow("Up on the first line goes to the start") << "ab|c" << QKeySequence(Qt::Key_Up) << "|abc";
+        QTest::newRow("Enter breaks the line") << "ab|c" << QKeySequence(Qt::Key_Return) << "ab\n|c";
+        QTest::newRow("Ctrl+End goes to the end") << "|a\nb" << QKeySequence(Qt::CTRL | Qt::Key_End) << "a\nb|";
+    }
+    void editingKeys()
+    {
+        QFETCH(QString, before);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, after);
+        setUp(before);
+        QTest::keySequence(m_editor, keys);
+        QCOMPARE(shown(), after);
+    }
+
+    // A long line keeps its width and checkpoints up to date edit by edit;
+    // every caret place must stay where a fresh measure of the same text
+    // puts it, and the width scrolled over must match.
+    void widthsStayTrueThroughEdits()
+    {
+        QString line;
+        for (int i = 0; i < 600; ++i)
+            line += QString::fromUtf8(i % 7 == 0 ? "Žluťoučký \u0063\u030C " : "kôň 𝄞 ");
+        m_editor->setPlainText(line);
+        const QStringList pieces = {QStringLiteral("x"), QString::fromUtf8("c\u030C"), QString::fromUcs4(U"\U0001D11E"),
+                                    QStringLiteral("\t"), QStringLiteral("a\nb"), QString()};
+        QRandomGenerator random(7);
+        MemoEditor fresh;
+        fresh.setFont(m_editor->font());
+        fresh.resize(m_editor->size());
+        for (int step = 0; step < 60; ++step) {
+            const qsizetype at = random.bounded(static_cast<int>(m_editor->length()));
+            const qsizetype span = step % 3 == 0 ? random.bounded(30) : 0;
+            m_editor->setSelection(at, qMin(at + span, m_editor->length()));
+            m_editor->insertText(pieces[step % pieces.size()]);
+            fresh.setPlainText(m_editor->text());
+            const auto contentWidth = [](const MemoEditor& editor) {
+                return editor.horizontalScrollBar()->maximum() + editor.horizontalScrollBar()->pageStep();
+            };
+            QCOMPARE(contentWidth(*m_editor), contentWidth(fresh));
+            for (MemoEditor* editor : {m_editor, &fresh}) {
+                editor->horizontalScrollBar()->setValue(0);
+                editor->verticalScrollBar()->setValue(0);
+            }
+            for (qsizetype position = m_editor->length(); position > 0; position -= 997)
+                QCOMPARE(m_editor->rectAt(position), fresh.rectAt(position));
+        }
+    }
+
+    void clicksFindTheirPlaceDeepInALongLine()
+    {
+        m_editor->setPlainText(QString(200000, u'a') + QStringLiteral(" end\nnext"));
+        m_editor->setCursorPosition(200002);
+        m_editor->ensureCursorVisible();
+        QVERIFY(m_editor->horizontalScrollBar()->value() > 0);
+        const QPoint end = m_editor->rectAt(200004).center() + QPoint(1, 0);
+        QTest::mouseClick(m_editor->viewport(), Qt::LeftButton, {}, end);
+        QCOMPARE(m_editor->cursorPosition(), 200004);
+        QTest::mouseClick(m_editor->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          m_editor->rectAt(200001).center() + QPoint(1, 0));
+        QCOMPARE(m_editor->selectedText(), QStringLiteral("end"));
+        QTest::mouseDClick(m_editor->viewport(), Qt::LeftButton, {}, m_editor->rectAt(200002).center());
+        QCOMPARE(m_editor->selectedText(), QStringLiteral("end"));
+    }
+
+    void pastedLineBreaksBecomeLineFeeds()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc") + QChar(QChar::ParagraphSeparator) + "d");
+        m_editor->paste();
+        QCOMPARE(m_editor->text(), QStringLiteral("a\nb\nc\nd"));
+        QCOMPARE(m_editor->lineCount(), 4);
+    }
+
+    // A letter composed by the input method is typing: it joins the run
+    // the keys started, and one undo takes both back.
+    void inputMethodCommitIsTyping()
+    {
+        QTest::keyClicks(m_editor, "ab");
+        QInputMethodEvent compose(QString(), {});
+        compose.setCommitString(QString::fromUtf8("ľ"));
+        QCoreApplication::sendEvent(m_editor, &compose);
+        QCOMPARE(m_editor->text(), QString::fromUtf8("abľ"));
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("abľ"));
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+        m_editor->undoLastEdit();
+        QCOMPARE(m_editor->text(), QString());
+    }
+
+    void screenReadersReadAndEditTheText()
+    {
+        m_editor->setAccessibleName(QStringLiteral("Text to convert"));
+        m_editor->setPlainText(QStringLiteral("one\ntwo"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_editor);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Text to convert"));
+        QVERIFY(accessible->state().multiLine && accessible->state().editable);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->characterCount(), 7);
+        QCOMPARE(text->text(4, 7), QStringLiteral("two"));
+        text->setSelection(0, 0, 3);
+        QCOMPARE(m_editor->selectedText(), QStringLiteral("one"));
+        accessible->editableTextInterface()->replaceText(4, 7, QStringLiteral("2"));
+        QCOMPARE(m_editor->text(), QStringLiteral("one\n2"));
+        m_editor->setReadOnly(true);
+        accessible->editableTextInterface()->deleteText(0, 3);
+        QCOMPARE(m_editor->text(), QStringLiteral("one\n2"));
+    }
+};
+
+QTEST_MAIN(MemoEditorTest)
+#include "MemoEditorTest.moc"
