@@ -20,8 +20,10 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Characters converted at a time when Convert writes the text back.
-constexpr std::size_t kConvertPiece = std::size_t{1} << 20;
+// Characters converted at a time when Convert writes the text back: small
+// beside the text, which the new text is built from, and large enough that
+// handing out pieces costs nothing measurable.
+constexpr std::size_t kConvertPiece = std::size_t{1} << 16;
 
 } // namespace
 

@@ -1344,7 +1344,11 @@ void MemoEditor::contextMenuEvent(QContextMenuEvent* event)
         [this] { deleteSelection(); });
     menu.addSeparator();
     add("Select All", QKeySequence::SelectAll, "select-all", !m_text.isEmpty(), [this] { selectAll(); });
-    menu.exec(event->globalPos());
+    // From the keyboard, the menu opens at the caret.
+    const QPoint where = event->reason() == QContextMenuEvent::Keyboard
+                             ? viewport()->mapToGlobal(cursorRect().bottomLeft())
+                             : event->globalPos();
+    menu.exec(where);
 }
 
 void MemoEditor::dragEnterEvent(QDragEnterEvent* event)

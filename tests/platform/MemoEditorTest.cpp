@@ -57,30 +57,33 @@ private slots:
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("after");
         const QString sharpS = QString::fromUcs4(U"\U0001D11E");
-        QTest::newRow("Backspace takes a whole pair") << "a" + sharpS + "|b" << QKeySequence(Qt::Key_Backspace)
-                                                      << "a|b";
+        QTest::newRow("Backspace takes a whole pair")
+            << "a" + sharpS + "|b" << QKeySequence(Qt::Key_Backspace) << "a|b";
         QTest::newRow("Delete takes a letter with its mark")
             << QString::fromUtf8("|c\u030Cx") << QKeySequence(Qt::Key_Delete) << "|x";
         QTest::newRow("Right steps over a letter with its mark")
-            << QString::fromUtf8("|c\u030Cx") << QKeySequence(Qt::Key_Right) << QString::fromUtf8("c\u030C|x");
+            << QString::fromUtf8("|c\u030Cx") << QKeySequence(Qt::Key_Right)
+            << QString::fromUtf8("c\u030C|x");
         QTest::newRow("Left steps back over the mark too")
             << QString::fromUtf8("c\u030C|x") << QKeySequence(Qt::Key_Left) << QString::fromUtf8("|c\u030Cx");
-        QTest::newRow("Ctrl+Backspace takes the word") << "one two|" << QKeySequence(Qt::CTRL | Qt::Key_Backspace)
-                                                       << "one |";
-        QTest::newRow("Ctrl+Right goes to the next word") << "|one, two" << QKeySequence(Qt::CTRL | Qt::Key_Right)
-                                                          << "one|, two";
-        QTest::newRow("Ctrl+Left goes to the word's start") << "one tw|o" << QKeySequence(Qt::CTRL | Qt::Key_Left)
-                                                            << "one |two";
-        QTest::newRow("Left collapses a selection to its start") << "a|bc|d" << QKeySequence(Qt::Key_Left)
-                                                                 << "a|bcd";
+        QTest::newRow("Ctrl+Backspace takes the word")
+            << "one two|" << QKeySequence(Qt::CTRL | Qt::Key_Backspace) << "one |";
+        QTest::newRow("Ctrl+Right goes to the next word")
+            << "|one, two" << QKeySequence(Qt::CTRL | Qt::Key_Right) << "one|, two";
+        QTest::newRow("Ctrl+Left goes to the word's start")
+            << "one tw|o" << QKeySequence(Qt::CTRL | Qt::Key_Left) << "one |two";
+        QTest::newRow("Left collapses a selection to its start")
+            << "a|bc|d" << QKeySequence(Qt::Key_Left) << "a|bcd";
         QTest::newRow("typing replaces the selection") << "a|bc|d" << QKeySequence(Qt::Key_X) << "ax|d";
-        QTest::newRow("Home and End stay in the line") << "ab\nc|d\nef" << QKeySequence(Qt::Key_End)
-                                                       << "ab\ncd|\nef";
-        QTest::newRow("Down keeps the column") << "ab|cd\nx\nwxyz" << QKeySequence(Qt::Key_Down, Qt::Key_Down)
-                                               << "abcd\nx\nwx|yz";
-        QTest::newRow("Up on the first line goes to the start") << "ab|c" << QKeySequence(Qt::Key_Up) << "|abc";
+        QTest::newRow("Home and End stay in the line")
+            << "ab\nc|d\nef" << QKeySequence(Qt::Key_End) << "ab\ncd|\nef";
+        QTest::newRow("Down keeps the column")
+            << "ab|cd\nx\nwxyz" << QKeySequence(Qt::Key_Down, Qt::Key_Down) << "abcd\nx\nwx|yz";
+        QTest::newRow("Up on the first line goes to the start")
+            << "ab|c" << QKeySequence(Qt::Key_Up) << "|abc";
         QTest::newRow("Enter breaks the line") << "ab|c" << QKeySequence(Qt::Key_Return) << "ab\n|c";
-        QTest::newRow("Ctrl+End goes to the end") << "|a\nb" << QKeySequence(Qt::CTRL | Qt::Key_End) << "a\nb|";
+        QTest::newRow("Ctrl+End goes to the end")
+            << "|a\nb" << QKeySequence(Qt::CTRL | Qt::Key_End) << "a\nb|";
     }
     void editingKeys()
     {
@@ -101,8 +104,9 @@ private slots:
         for (int i = 0; i < 600; ++i)
             line += QString::fromUtf8(i % 7 == 0 ? "Žluťoučký \u0063\u030C " : "kôň 𝄞 ");
         m_editor->setPlainText(line);
-        const QStringList pieces = {QStringLiteral("x"), QString::fromUtf8("c\u030C"), QString::fromUcs4(U"\U0001D11E"),
-                                    QStringLiteral("\t"), QStringLiteral("a\nb"), QString()};
+        const QStringList pieces = {
+            QStringLiteral("x"),  QString::fromUtf8("c\u030C"), QString::fromUcs4(U"\U0001D11E"),
+            QStringLiteral("\t"), QStringLiteral("a\nb"),       QString()};
         QRandomGenerator random(7);
         MemoEditor fresh;
         fresh.setFont(m_editor->font());
@@ -144,7 +148,8 @@ private slots:
 
     void pastedLineBreaksBecomeLineFeeds()
     {
-        QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc") + QChar(QChar::ParagraphSeparator) + "d");
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc") + QChar(QChar::ParagraphSeparator) +
+                                              "d");
         m_editor->paste();
         QCOMPARE(m_editor->text(), QStringLiteral("a\nb\nc\nd"));
         QCOMPARE(m_editor->lineCount(), 4);
