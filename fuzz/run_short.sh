@@ -24,7 +24,7 @@ artifacts="$build/fuzz-artifacts"
 
 make_seeds() {
     rm -rf "$seeds"
-    mkdir -p "$seeds"/{fuzz_settings,fuzz_design,fuzz_module,fuzz_convert,fuzz_texts,fuzz_settings_large}
+    mkdir -p "$seeds"/{fuzz_settings,fuzz_design,fuzz_module,fuzz_convert,fuzz_texts,fuzz_settings_large,fuzz_editor}
     cp "$here"/tests/data/settings/*.ini "$seeds/fuzz_settings/"
     local lang
     for lang in en sk cs; do
@@ -56,6 +56,9 @@ make_seeds() {
     printf '\377\377\001[S#]\r\nk=v\r\n' >"$large/sections"
     printf '\377\377[Main]\r\nCount=1\r\n\001[Find]\r\n0=x\r\n;#\r\n' >"$large/repeated-section"
     printf '\377\377[Main]\r\nLanguage=\001\303\251#' >"$large/long-line"
+    # Text box steps: type, select, keys, undo, replace all, click, paint.
+    printf '\000\017abcdefghijklmno\002\000\003\021\004\007\005\003\011\012\013' >"$seeds/fuzz_editor/typing"
+    printf '\000\006\004\005\006\007\010\011\001\002\000\005\000\002\010\002\011\007' >"$seeds/fuzz_editor/marks-and-pairs"
 }
 
 dictionary() {
@@ -71,7 +74,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp:print_suppressions=0}"
 # QUILMO_FUZZ_TARGETS picks some of them, for a long run of a few.
-targets="${QUILMO_FUZZ_TARGETS:-fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large}"
+targets="${QUILMO_FUZZ_TARGETS:-fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large fuzz_editor}"
 for target in $targets; do
     binary="$build/bin/$target"
     [ -x "$binary" ] || { echo "missing $binary (configure with clang and -DQUILMO_FUZZ=ON)" >&2; exit 1; }
