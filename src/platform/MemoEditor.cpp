@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -931,6 +932,11 @@ void MemoEditor::restartBlink()
 
 void MemoEditor::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_autoScroll.timerId()) {
+        // The pointer held beyond the edge keeps the text scrolling.
+        dragTo(m_dragPoint);
+        return;
+    }
     if (event->timerId() != m_blink.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -1262,6 +1268,16 @@ void MemoEditor::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_wordAnchorStart = m_wordAnchorEnd = -1;
         m_selecting = true;
+        // A third click soon after a double click takes the whole line.
+        if (m_doubleClicked.isValid() &&
+            m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+            m_doubleClicked.invalidate();
+            const qsizetype line = lineOf(position);
+            setSelection(lineStart(line), qMin(lineEnd(line) + 1, m_text.size()));
+            m_selecting = false;
+            updatePrimarySelection();
+            return;
+        }
         setCursorPosition(position, event->modifiers() & Qt::ShiftModifier);
         return;
     }
@@ -1278,7 +1294,17 @@ void MemoEditor::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
-    qsizetype position = positionAt(event->position().toPoint());
+    m_dragPoint = event->position().toPoint();
+    if (viewport()->rect().contains(m_dragPoint))
+        m_autoScroll.stop();
+    else if (!m_autoScroll.isActive())
+        m_autoScroll.start(50, this);
+    dragTo(m_dragPoint);
+}
+
+void MemoEditor::dragTo(QPoint point)
+{
+    const qsizetype position = positionAt(point);
     if (m_wordAnchorStart >= 0) {
         // After a double click the selection grows by whole words.
         if (position < m_wordAnchorStart) {
@@ -1296,6 +1322,7 @@ void MemoEditor::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_selecting) {
         m_selecting = false;
+        m_autoScroll.stop();
         updatePrimarySelection();
     }
 }
@@ -1315,6 +1342,7 @@ void MemoEditor::mouseDoubleClickEvent(QMouseEvent* event)
     m_wordAnchorStart = start;
     m_wordAnchorEnd = end;
     m_selecting = true;
+    m_doubleClicked.start();
     setSelection(start, end);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -195,7 +196,14 @@ private:
     bool m_readOnly = false;
     bool m_tabChangesFocus = true;
 
+    // Selecting with the mouse: a drag past the edge scrolls on a timer;
+    // a press soon after a double click selects the line.
+    void dragTo(QPoint point);
+
     QBasicTimer m_blink;
+    QBasicTimer m_autoScroll;
+    QPoint m_dragPoint;
+    QElapsedTimer m_doubleClicked;
     bool m_caretShown = true;
     bool m_selecting = false;
     qsizetype m_wordAnchorStart = -1;

@@ -146,6 +146,31 @@ private slots:
         QCOMPARE(m_editor->selectedText(), QStringLiteral("end"));
     }
 
+    void thirdClickTakesTheLineAndDragsPastTheEdgeScroll()
+    {
+        QStringList lines;
+        for (int i = 0; i < 100; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        m_editor->setPlainText(lines.join(u'\n'));
+        QWidget* view = m_editor->viewport();
+        const QPoint second = m_editor->rectAt(m_editor->text().indexOf(u"line 1")).center();
+        QTest::mouseDClick(view, Qt::LeftButton, {}, second);
+        QTest::mousePress(view, Qt::LeftButton, {}, second);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, second);
+        QCOMPARE(m_editor->selectedText(), QStringLiteral("line 1\n"));
+
+        QTest::mousePress(view, Qt::LeftButton, {}, second + QPoint(0, 1), 1000);
+        QMouseEvent below(QEvent::MouseMove, QPointF(second.x(), view->height() + 20),
+                          view->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view, &below);
+        const int scrolled = m_editor->verticalScrollBar()->value();
+        QTRY_VERIFY(m_editor->verticalScrollBar()->value() > scrolled + 3);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, second);
+        const int stopped = m_editor->verticalScrollBar()->value();
+        QTest::qWait(200);
+        QCOMPARE(m_editor->verticalScrollBar()->value(), stopped);
+    }
+
     void pastedLineBreaksBecomeLineFeeds()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\rc") + QChar(QChar::ParagraphSeparator) +
