@@ -36,10 +36,11 @@ inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
     return ((lead & 3u) << 6) | (second & 0x3Fu);
 }
 
-// Converts 64-byte blocks from `at` for as long as a block holds nothing but
-// ASCII and complete two-byte sequences (and, when marks compose, no mark),
-// and the input holds one byte beyond it. Returns where it stopped; what is
-// left there is for the general path.
+// Converts 64-byte blocks from `at`, which starts a sequence, for as long as
+// a block holds nothing but ASCII and two-byte sequences (and, when marks
+// compose, no mark), and the input holds one byte beyond it; a sequence may
+// run on from one block into the next. Returns where it stopped, at the start
+// of a sequence; what is left there is for the general path.
 std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                     std::size_t end, unsigned char*& out);
 
