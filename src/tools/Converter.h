@@ -4,8 +4,8 @@
 #include "TextConversion.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace quilmo_convert {
 
@@ -43,8 +43,11 @@ private:
     Encoding m_output;
     quilmo::ByteMap m_bytes;
     quilmo::CharacterMap m_characters;
-    std::vector<unsigned char> m_in;
-    std::vector<unsigned char> m_out;
+    // Left uninitialised: the pages an input never reaches are never touched,
+    // which matters for a small input, where they would cost more than the
+    // conversion.
+    std::unique_ptr<unsigned char[]> m_in;
+    std::unique_ptr<unsigned char[]> m_out;
 };
 
 // Writes all of data to fd. False with errno set on failure.
