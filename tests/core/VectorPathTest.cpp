@@ -27,9 +27,10 @@ PairTable defaults()
     return table;
 }
 
-// The default table, and tables that make the vector code step aside: ASCII
-// mapped, a letter mapped to a three-byte character (€), a character beyond
-// U+017F mapped (ˇ), and random tables.
+// The default table, one whose image changes a second byte (ô to ö), and
+// tables that make the vector code step aside: ASCII mapped, a letter mapped
+// to a three-byte character (€), a character beyond U+017F mapped (ˇ), and
+// random tables.
 std::vector<std::pair<std::string, PairTable>> tables()
 {
     std::vector<std::pair<std::string, PairTable>> result;
@@ -37,6 +38,10 @@ std::vector<std::pair<std::string, PairTable>> tables()
     PairTable ascii = defaults();
     ascii.append('a', '\xE1');
     result.emplace_back("default and a to a-acute", ascii);
+    PairTable umlaut;
+    umlaut.append('\xF4', '\xF6');
+    umlaut.append('\xE1', 'a');
+    result.emplace_back("o-circumflex to o-umlaut, a-acute to a", umlaut);
     PairTable euro;
     euro.append('\xE1', '\x80');
     result.emplace_back("a-acute to euro", euro);
@@ -99,6 +104,12 @@ std::vector<std::pair<std::string, std::string>> utf8Inputs()
         // The piece as the very last bytes of a long text.
         inputs.emplace_back(name + std::string(" at the end"), sentence + sentence + sentence + piece);
     }
+    // Valid text alone, which the vector code takes whole: each letter in
+    // every lane of a block, the last one too, whose second byte is in the next.
+    std::string letters;
+    for (std::size_t offset = 0; offset < 130; ++offset)
+        letters += std::string(offset % 67, 'a') + "ôľá";
+    inputs.emplace_back("valid letters at every offset", letters);
     std::mt19937 random(15);
     std::string mixed;
     for (int i = 0; i < 20000; ++i) {
