@@ -28,8 +28,8 @@ public:
     // A text of up to 15 units drawn from the ones that make layout hard.
     QString text()
     {
-        static const char16_t units[] = {u'a', u'Z', u' ', u'\n', u'\t', u'\r', 0x010D, 0x030C, 0x0301,
-                                         0xD834, 0xDD1E, 0x2029, 0x4E2D, 0x0000, u'.', u'_'};
+        static const char16_t units[] = {u'a',   u'Z',   u' ',   u'\n',  u'\t',  u'\r',  0x010D, 0x030C,
+                                         0x0301, 0xD834, 0xDD1E, 0x2029, 0x4E2D, 0x0000, u'.',   u'_'};
         QString text;
         for (int n = byte() % 16; n > 0; --n)
             text += QChar(units[byte() % std::size(units)]);

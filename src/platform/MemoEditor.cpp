@@ -489,6 +489,9 @@ void MemoEditor::cursorMoved(qsizetype oldCursor, qsizetype oldAnchor)
     restartBlink();
     if (m_cursor == oldCursor && m_anchor == oldAnchor)
         return;
+    // Any move but Up and Down (which set it again) forgets the column
+    // they keep.
+    m_goalX = -1;
     viewport()->update();
     if (m_cursor != oldCursor) {
         emit cursorPositionChanged();
@@ -1184,16 +1187,8 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
         // Moving the caret ends a run of typing; Shift and the like do not.
         if (!isModifierKey(event->key()))
             m_lastEdit = Edit::None;
-        const qreal goal = m_goalX;
-        if (handleMove(event)) {
-            const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
-                                  event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
-            if (!vertical)
-                m_goalX = -1;
-            else if (goal >= 0)
-                m_goalX = goal;
+        if (handleMove(event))
             return;
-        }
         event->ignore();
         return;
     }

@@ -95,6 +95,17 @@ private slots:
         QCOMPARE(shown(), after);
     }
 
+    // Up and Down keep a column only until something else moves the caret:
+    // here the toolbar's Paste, which no key of the box's own announces.
+    void columnKeptByUpAndDownIsForgottenAfterOtherMoves()
+    {
+        setUp(QStringLiteral("abcd|\nx\nwxyz"));
+        QTest::keyClick(m_editor, Qt::Key_Down);
+        m_editor->insertText(QStringLiteral("Q"));
+        QTest::keyClick(m_editor, Qt::Key_Down);
+        QCOMPARE(shown(), QStringLiteral("abcd\nxQ\nwx|yz"));
+    }
+
     // A long line keeps its width and checkpoints up to date edit by edit;
     // every caret place must stay where a fresh measure of the same text
     // puts it, and the width scrolled over must match.
