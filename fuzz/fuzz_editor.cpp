@@ -8,6 +8,8 @@
 #include "GuiFuzzing.h"
 #include "MemoEditor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -118,7 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         box->show();
         return box;
     }();
+    // Each input starts from an empty box and empty clipboards: what one
+    // input cut must not be pasted, grown, by the next.
     editor->setPlainText(QString());
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
     editor->setFocus();
     Steps steps(data, size);
     for (int count = 0; !steps.empty() && count < 200; ++count) {
