@@ -515,6 +515,13 @@ void MemoEditor::updatePrimarySelection() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
+char32_t MemoEditor::codePointAt(qsizetype at) const
+{
+    return at + 1 < m_text.size() && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate()
+               ? QChar::surrogateToUcs4(m_text[at], m_text[at + 1])
+               : char32_t(m_text[at].unicode());
+}
+
 qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
 {
     const qsizetype size = m_text.size();
@@ -522,18 +529,10 @@ qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
         return size;
     if (m_text[position] == u'\n')
         return position + 1;
-    auto next = [&](qsizetype at) {
-        return at + 1 < size && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate() ? at + 2
-                                                                                                : at + 1;
-    };
-    auto codePoint = [&](qsizetype at) {
-        return at + 1 < size && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate()
-                   ? QChar::surrogateToUcs4(m_text[at], m_text[at + 1])
-                   : char32_t(m_text[at].unicode());
-    };
+    auto next = [&](qsizetype at) { return at + (codePointAt(at) > 0xFFFF ? 2 : 1); };
     // A letter and the marks that follow it are one place for the caret.
     position = next(position);
-    while (position < size && isMark(codePoint(position)))
+    while (position < size && isMark(codePointAt(position)))
         position = next(position);
     return position;
 }
@@ -546,13 +545,8 @@ qsizetype MemoEditor::previousCursorPosition(qsizetype position) const
         return at >= 2 && m_text[at - 1].isLowSurrogate() && m_text[at - 2].isHighSurrogate() ? at - 2
                                                                                               : at - 1;
     };
-    auto codePoint = [&](qsizetype at) {
-        return at + 1 < m_text.size() && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate()
-                   ? QChar::surrogateToUcs4(m_text[at], m_text[at + 1])
-                   : char32_t(m_text[at].unicode());
-    };
     position = previous(position);
-    while (position > 0 && m_text[position] != u'\n' && isMark(codePoint(position)) &&
+    while (position > 0 && m_text[position] != u'\n' && isMark(codePointAt(position)) &&
            m_text[position - 1] != u'\n')
         position = previous(position);
     return position;
@@ -704,13 +698,13 @@ void MemoEditor::updateWidest()
     m_widest = m_lineWidths.empty() ? 0 : *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
 }
 
-qreal MemoEditor::widthOf(QStringView text) const
+qreal MemoEditor::widthOf(QStringView text, qreal x) const
 {
     qreal width = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        width +=
-            advance(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()), width);
+        width += advance(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()),
+                         x + width);
         i += pair ? 1 : 0;
     }
     return width;
@@ -718,21 +712,11 @@ qreal MemoEditor::widthOf(QStringView text) const
 
 qreal MemoEditor::xOf(qsizetype position) const
 {
-    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
     const qsizetype line = lineOf(position);
     const qsizetype start = lineStart(line);
     const Checkpoint from = checkpointBefore(line, position - start, std::numeric_limits<qreal>::max());
-    qreal x = from.x;
-    for (qsizetype i = start + from.offset; i < position; ++i) {
-        const char16_t unit = text[i];
-        if (QChar::isHighSurrogate(unit) && i + 1 < position && QChar::isLowSurrogate(text[i + 1])) {
-            x += advance(QChar::surrogateToUcs4(unit, text[i + 1]), x);
-            ++i;
-        } else {
-            x += advance(unit, x);
-        }
-    }
-    return x;
+    const qsizetype walkFrom = start + from.offset;
+    return from.x + widthOf(QStringView(m_text).sliced(walkFrom, position - walkFrom), from.x);
 }
 
 qsizetype MemoEditor::positionAtX(qsizetype line, qreal x) const
@@ -743,14 +727,7 @@ qsizetype MemoEditor::positionAtX(qsizetype line, qreal x) const
     qreal left = from.x;
     while (position < end) {
         const qsizetype next = qMin(nextCursorPosition(position), end);
-        qreal right = left;
-        for (qsizetype i = position; i < next; ++i) {
-            const bool pair = m_text[i].isHighSurrogate() && i + 1 < next && m_text[i + 1].isLowSurrogate();
-            right += advance(pair ? QChar::surrogateToUcs4(m_text[i], m_text[i + 1])
-                                  : char32_t(m_text[i].unicode()),
-                             right);
-            i += pair ? 1 : 0;
-        }
+        const qreal right = left + widthOf(QStringView(m_text).sliced(position, next - position), left);
         if (x < (left + right) / 2)
             return position;
         left = right;
@@ -869,16 +846,8 @@ void MemoEditor::paintEvent(QPaintEvent* event)
         qreal x = from.x;
         // Past what lies left of the area, a whole letter with its marks at
         // a time, so that a mark is always drawn with its letter.
-        auto spanWidth = [&](qsizetype from, qsizetype to, qreal at) {
-            qreal width = 0;
-            for (qsizetype i = from; i < to; ++i) {
-                const bool pair =
-                    QChar::isHighSurrogate(text[i]) && i + 1 < to && QChar::isLowSurrogate(text[i + 1]);
-                width += advance(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i]),
-                                 at + width);
-                i += pair ? 1 : 0;
-            }
-            return width;
+        auto spanWidth = [this](qsizetype from, qsizetype to, qreal at) {
+            return widthOf(QStringView(m_text).sliced(from, to - from), at);
         };
         while (position < end) {
             const qsizetype next = qMin(nextCursorPosition(position), end);

@@ -152,8 +152,10 @@ private:
     Checkpoint checkpointBefore(qsizetype line, qsizetype offset, qreal x) const;
     void measureLines(qsizetype first, qsizetype last);
     void updateWidest();
-    // The width of a piece of text without tabs.
-    qreal widthOf(QStringView text) const;
+    // The width of a piece of text drawn from x (which places its tabs).
+    qreal widthOf(QStringView text, qreal x = 0) const;
+    // The character at `at`, both halves of a surrogate pair as one.
+    char32_t codePointAt(qsizetype at) const;
     void resetMetrics();
 
     qsizetype nextCursorPosition(qsizetype position) const;
