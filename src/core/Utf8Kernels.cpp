@@ -9,9 +9,13 @@ namespace quilmo::detail {
 
 #if defined(QUILMO_X86_VECTORS)
 
+namespace {
+
+// One loop per kind of table, so that no block tests what the table allows.
+template <bool marksCompose, bool secondBytesChange>
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) std::size_t
-convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
-                        std::size_t end, unsigned char*& out)
+convertBlocks(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at, std::size_t end,
+              unsigned char*& out)
 {
     const __m512i first0 = _mm512_load_si512(tables.first.data());
     const __m512i first1 = _mm512_load_si512(tables.first.data() + 64);
@@ -27,14 +31,14 @@ convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in,
     for (int k = 0; k < 64; ++k)
         previousLane[k] = static_cast<unsigned char>(k == 0 ? 63 : 64 + k - 1);
     const __m512i toNextLane = _mm512_load_si512(previousLane);
-    const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
-    const __m512i continuation = _mm512_set1_epi8(static_cast<char>(0x80));
-    const __m512i lowestLead = _mm512_set1_epi8(static_cast<char>(0xC2));
-    const __m512i mark = _mm512_set1_epi8(static_cast<char>(0xCC));
-    // Copies, so that the stores through the output, which may alias
-    // anything, do not make the compiler read them again in every block.
-    const bool marksCompose = tables.marksCompose;
-    const bool secondBytesChange = tables.secondBytesChange;
+    __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
+    __m512i lowestLead = _mm512_set1_epi8(static_cast<char>(0xC2));
+    __m512i mark = _mm512_set1_epi8(static_cast<char>(0xCC));
+    __m512i leadSpan = _mm512_set1_epi8(0xDF - 0xC2);
+    __m512i mappedSpan = _mm512_set1_epi8(4);
+    // Kept in registers: the compiler would otherwise broadcast them again
+    // from general registers in every block.
+    __asm__("" : "+v"(top2), "+v"(lowestLead), "+v"(mark), "+v"(leadSpan), "+v"(mappedSpan));
     unsigned char* o = out;
 
     // The blocks are 64 bytes apart whatever they hold, so no block's place
@@ -55,14 +59,17 @@ convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in,
         }
         const __m512i next = _mm512_loadu_si512(in + at + 1);
         const __m512i fromLowest = _mm512_sub_epi8(x, lowestLead);
-        const __mmask64 leads = _mm512_cmple_epu8_mask(fromLowest, _mm512_set1_epi8(0xDF - 0xC2));
-        const __mmask64 beforeContinuation =
-            _mm512_cmpeq_epi8_mask(_mm512_and_si512(next, top2), continuation);
-        if ((leads & ~beforeContinuation) != 0 || high != (leads | leads << 1 | carried))
+        const __mmask64 leads = _mm512_cmple_epu8_mask(fromLowest, leadSpan);
+        // Continuation bytes, 80 to BF, are the signed bytes below C0.
+        const __mmask64 beforeContinuation = _mm512_cmplt_epi8_mask(next, top2);
+        // Every lead before a continuation byte, every high byte a lead or
+        // the byte after one, and (when they compose) no mark.
+        __mmask64 unexpected = (leads & ~beforeContinuation) | (high ^ (leads | leads << 1 | carried));
+        if constexpr (marksCompose)
+            unexpected |= _mm512_cmpeq_epi8_mask(x, mark);
+        if (unexpected != 0)
             break;
-        if (marksCompose && _mm512_cmpeq_epi8_mask(x, mark) != 0)
-            break;
-        const __mmask64 mapped = leads & _mm512_cmplt_epu8_mask(fromLowest, _mm512_set1_epi8(4));
+        const __mmask64 mapped = leads & _mm512_cmplt_epu8_mask(fromLowest, mappedSpan);
         // The index of the character whose lead is in lane k: its low bits, and next's.
         const __m512i index = _mm512_ternarylogic_epi64(top2, _mm512_slli_epi16(x, 6), next, 0xCA);
         const __mmask64 upperHalf = _mm512_movepi8_mask(index);
@@ -70,7 +77,7 @@ convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in,
             _mm512_mask_blend_epi8(upperHalf, _mm512_permutex2var_epi8(first0, index, first1),
                                    _mm512_permutex2var_epi8(first2, index, first3));
         __m512i result = _mm512_mask_blend_epi8(mapped, x, first);
-        if (secondBytesChange) {
+        if constexpr (secondBytesChange) {
             const __m512i second =
                 _mm512_mask_blend_epi8(upperHalf, _mm512_permutex2var_epi8(second0, index, second1),
                                        _mm512_permutex2var_epi8(second2, index, second3));
@@ -97,6 +104,18 @@ convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in,
     }
     out = o;
     return at;
+}
+
+} // namespace
+
+std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
+                                    std::size_t end, unsigned char*& out)
+{
+    if (tables.marksCompose)
+        return tables.secondBytesChange ? convertBlocks<true, true>(tables, in, at, end, out)
+                                        : convertBlocks<true, false>(tables, in, at, end, out);
+    return tables.secondBytesChange ? convertBlocks<false, true>(tables, in, at, end, out)
+                                    : convertBlocks<false, false>(tables, in, at, end, out);
 }
 
 #else

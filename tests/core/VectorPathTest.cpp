@@ -27,10 +27,10 @@ PairTable defaults()
     return table;
 }
 
-// The default table, one whose image changes a second byte (ô to ö), and
-// tables that make the vector code step aside: ASCII mapped, a letter mapped
-// to a three-byte character (€), a character beyond U+017F mapped (ˇ), and
-// random tables.
+// The default table, one whose image changes a second byte (ô to ö), tables
+// of letters that have no decomposition (ł, đ), and tables that make the
+// vector code step aside: ASCII mapped, a letter mapped to a three-byte
+// character (€), a character beyond U+017F mapped (ˇ), and random tables.
 std::vector<std::pair<std::string, PairTable>> tables()
 {
     std::vector<std::pair<std::string, PairTable>> result;
@@ -45,6 +45,13 @@ std::vector<std::pair<std::string, PairTable>> tables()
     PairTable euro;
     euro.append('\xE1', '\x80');
     result.emplace_back("a-acute to euro", euro);
+    // Letters without a decomposition: no mark composes, so the vector code
+    // lets marks through; with and without a changed second byte.
+    PairTable strokes;
+    strokes.append('\xB3', 'l');
+    result.emplace_back("l-stroke to l", strokes);
+    strokes.append('\xF0', '\xD0');
+    result.emplace_back("l-stroke to l, d-stroke to D-stroke", strokes);
     PairTable caron;
     caron.append('\xA1', 'v');
     result.emplace_back("caron to v", caron);
