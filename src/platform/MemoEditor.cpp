@@ -271,9 +271,9 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
          i != m_lineStarts.end(); ++i)
         *i += delta;
     m_lineWidths.erase(m_lineWidths.begin() + first, m_lineWidths.begin() + last);
-    m_lineWidths.insert(m_lineWidths.begin() + first, added.size(), 0.0F);
+    m_lineWidths.insert(m_lineWidths.begin() + first, added.size(), 0.0);
     if (shift) {
-        m_lineWidths[line] += static_cast<float>(*shift);
+        m_lineWidths[line] += *shift;
         std::vector<Checkpoint>& checkpoints = m_checkpoints[firstLine];
         const qsizetype removedFrom = from - lineStart(firstLine);
         const qsizetype removedTo = to - lineStart(firstLine);
@@ -313,7 +313,7 @@ void MemoEditor::resetText(QString text, qsizetype caret)
     const QStringView view(m_text);
     for (qsizetype i = view.indexOf(u'\n'); i >= 0; i = view.indexOf(u'\n', i + 1))
         m_lineStarts.push_back(i + 1);
-    m_lineWidths.assign(m_lineStarts.size(), 0.0F);
+    m_lineWidths.assign(m_lineStarts.size(), 0.0);
     m_checkpoints.clear();
     measureLines(0, lineCount() - 1);
     const qsizetype oldCursor = m_cursor;
@@ -689,7 +689,7 @@ MemoEditor::Checkpoint MemoEditor::checkpointBefore(qsizetype line, qsizetype of
 void MemoEditor::measureLines(qsizetype first, qsizetype last)
 {
     for (qsizetype line = first; line <= last; ++line)
-        m_lineWidths[static_cast<std::size_t>(line)] = static_cast<float>(measureLine(line));
+        m_lineWidths[static_cast<std::size_t>(line)] = measureLine(line);
     updateWidest();
 }
 

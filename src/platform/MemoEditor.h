@@ -174,7 +174,7 @@ private:
     QString m_text;
     // Where each line starts; the first is 0, there is always one.
     std::vector<qsizetype> m_lineStarts{0};
-    std::vector<float> m_lineWidths{0.0F};
+    std::vector<qreal> m_lineWidths{0.0}; // qreal: a float drifts off whole pixels on long lines
     qreal m_widest = 0;
 
     qsizetype m_cursor = 0;

@@ -108,12 +108,15 @@ private slots:
 
     // A long line keeps its width and checkpoints up to date edit by edit;
     // every caret place must stay where a fresh measure of the same text
-    // puts it, and the width scrolled over must match.
+    // puts it, and the width scrolled over must match. The line is millions
+    // of pixels wide, where a float no longer holds a width to the pixel's
+    // sixty-fourth, as advances come.
     void widthsStayTrueThroughEdits()
     {
         QString line;
         for (int i = 0; i < 600; ++i)
             line += QString::fromUtf8(i % 7 == 0 ? "Žluťoučký \u0063\u030C " : "kôň 𝄞 ");
+        line += QString(500000, u'x');
         m_editor->setPlainText(line);
         const QStringList pieces = {
             QStringLiteral("x"),  QString::fromUtf8("c\u030C"), QString::fromUcs4(U"\U0001D11E"),
@@ -122,23 +125,30 @@ private slots:
         MemoEditor fresh;
         fresh.setFont(m_editor->font());
         fresh.resize(m_editor->size());
+        const auto contentWidth = [](const MemoEditor& editor) {
+            return editor.horizontalScrollBar()->maximum() + editor.horizontalScrollBar()->pageStep();
+        };
         for (int step = 0; step < 60; ++step) {
-            const qsizetype at = random.bounded(static_cast<int>(m_editor->length()));
+            const qsizetype at = random.bounded(static_cast<int>(m_editor->length() - 500000));
             const qsizetype span = step % 3 == 0 ? random.bounded(30) : 0;
             m_editor->setSelection(at, qMin(at + span, m_editor->length()));
             m_editor->insertText(pieces[step % pieces.size()]);
             fresh.setPlainText(m_editor->text());
-            const auto contentWidth = [](const MemoEditor& editor) {
-                return editor.horizontalScrollBar()->maximum() + editor.horizontalScrollBar()->pageStep();
-            };
             QCOMPARE(contentWidth(*m_editor), contentWidth(fresh));
             for (MemoEditor* editor : {m_editor, &fresh}) {
                 editor->horizontalScrollBar()->setValue(0);
                 editor->verticalScrollBar()->setValue(0);
             }
-            for (qsizetype position = m_editor->length(); position > 0; position -= 997)
+            for (qsizetype position = m_editor->length(); position > 0; position -= 9973)
                 QCOMPARE(m_editor->rectAt(position), fresh.rectAt(position));
         }
+        // Typing letter by letter shifts the width by one advance at a time;
+        // no rounding may build up.
+        m_editor->setCursorPosition(m_editor->length() - 1000);
+        for (int i = 0; i < 64; ++i)
+            m_editor->insertText(QStringLiteral("x"));
+        fresh.setPlainText(m_editor->text());
+        QCOMPARE(contentWidth(*m_editor), contentWidth(fresh));
     }
 
     void clicksFindTheirPlaceDeepInALongLine()
