@@ -127,10 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
     editor->setFocus();
     Steps steps(data, size);
-    // Cutting everything and pasting it twice doubles the text; past a
-    // million units an input would take seconds, and lines that long are
-    // no different from the shorter ones here.
-    for (int count = 0; !steps.empty() && count < 200 && editor->length() < (1 << 20); ++count) {
+    // Cutting everything and pasting it twice doubles the text. Past 2^17
+    // units (a line of a million pixels, where a float width no longer
+    // holds) an input would spend its time allocating, and longer lines are
+    // no different here.
+    for (int count = 0; !steps.empty() && count < 200 && editor->length() < (1 << 17); ++count) {
         switch (steps.byte() % 8) {
         case 0:
             editor->insertText(steps.text());
