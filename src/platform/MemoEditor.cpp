@@ -72,6 +72,15 @@ bool isMark(char32_t character)
     }
 }
 
+// The character at `at`, both halves of a surrogate pair as one; a lone half
+// is itself.
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate()
+               ? QChar::surrogateToUcs4(text[at], text[at + 1])
+               : char32_t(text[at].unicode());
+}
+
 enum class CharClass { Space, Word, Other };
 
 CharClass classOf(char32_t character)
@@ -515,13 +524,6 @@ void MemoEditor::updatePrimarySelection() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
-char32_t MemoEditor::codePointAt(qsizetype at) const
-{
-    return at + 1 < m_text.size() && m_text[at].isHighSurrogate() && m_text[at + 1].isLowSurrogate()
-               ? QChar::surrogateToUcs4(m_text[at], m_text[at + 1])
-               : char32_t(m_text[at].unicode());
-}
-
 qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
 {
     const qsizetype size = m_text.size();
@@ -529,10 +531,10 @@ qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
         return size;
     if (m_text[position] == u'\n')
         return position + 1;
-    auto next = [&](qsizetype at) { return at + (codePointAt(at) > 0xFFFF ? 2 : 1); };
+    auto next = [&](qsizetype at) { return at + (codePointAt(m_text, at) > 0xFFFF ? 2 : 1); };
     // A letter and the marks that follow it are one place for the caret.
     position = next(position);
-    while (position < size && isMark(codePointAt(position)))
+    while (position < size && isMark(codePointAt(m_text, position)))
         position = next(position);
     return position;
 }
@@ -546,7 +548,7 @@ qsizetype MemoEditor::previousCursorPosition(qsizetype position) const
                                                                                               : at - 1;
     };
     position = previous(position);
-    while (position > 0 && m_text[position] != u'\n' && isMark(codePointAt(position)) &&
+    while (position > 0 && m_text[position] != u'\n' && isMark(codePointAt(m_text, position)) &&
            m_text[position - 1] != u'\n')
         position = previous(position);
     return position;
@@ -642,26 +644,22 @@ qreal MemoEditor::advance(char32_t character, qreal x) const
 
 qreal MemoEditor::measureLine(qsizetype line) const
 {
-    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
     const qsizetype start = lineStart(line);
     const qsizetype end = lineEnd(line);
+    const QStringView text = QStringView(m_text).first(end);
     const bool isLong = end - start > kStride;
     std::vector<Checkpoint> checkpoints;
     qsizetype nextCheckpoint = start;
     qreal x = 0;
     for (qsizetype i = start; i < end; ++i) {
-        const char16_t unit = text[i];
+        const char32_t character = codePointAt(text, i);
         // At a letter's start only, never on a mark or half a pair.
-        if (isLong && i >= nextCheckpoint && !QChar::isLowSurrogate(unit) && !isMark(unit)) {
+        if (isLong && i >= nextCheckpoint && !QChar::isLowSurrogate(character) && !isMark(character)) {
             checkpoints.push_back({i - start, x});
             nextCheckpoint = i + kStride;
         }
-        if (QChar::isHighSurrogate(unit) && i + 1 < end && QChar::isLowSurrogate(text[i + 1])) {
-            x += advance(QChar::surrogateToUcs4(unit, text[i + 1]), x);
-            ++i;
-        } else {
-            x += advance(unit, x);
-        }
+        x += advance(character, x);
+        i += character > 0xFFFF ? 1 : 0;
     }
     if (isLong)
         m_checkpoints[line] = std::move(checkpoints);
@@ -702,10 +700,9 @@ qreal MemoEditor::widthOf(QStringView text, qreal x) const
 {
     qreal width = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        width += advance(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()),
-                         x + width);
-        i += pair ? 1 : 0;
+        const char32_t character = codePointAt(text, i);
+        width += advance(character, x + width);
+        i += character > 0xFFFF ? 1 : 0;
     }
     return width;
 }

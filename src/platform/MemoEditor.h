@@ -154,8 +154,6 @@ private:
     void updateWidest();
     // The width of a piece of text drawn from x (which places its tabs).
     qreal widthOf(QStringView text, qreal x = 0) const;
-    // The character at `at`, both halves of a surrogate pair as one.
-    char32_t codePointAt(qsizetype at) const;
     void resetMetrics();
 
     qsizetype nextCursorPosition(qsizetype position) const;
