@@ -81,6 +81,13 @@ char32_t codePointAt(QStringView text, qsizetype at)
                : char32_t(text[at].unicode());
 }
 
+// Where the character that ends at `at` (> 0) starts, both halves of a
+// surrogate pair as one.
+qsizetype characterStartBefore(QStringView text, qsizetype at)
+{
+    return at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate() ? at - 2 : at - 1;
+}
+
 enum class CharClass { Space, Word, Other };
 
 CharClass classOf(char32_t character)
@@ -543,14 +550,10 @@ qsizetype MemoEditor::previousCursorPosition(qsizetype position) const
 {
     if (position <= 0)
         return 0;
-    auto previous = [&](qsizetype at) {
-        return at >= 2 && m_text[at - 1].isLowSurrogate() && m_text[at - 2].isHighSurrogate() ? at - 2
-                                                                                              : at - 1;
-    };
-    position = previous(position);
+    position = characterStartBefore(m_text, position);
     while (position > 0 && m_text[position] != u'\n' && isMark(codePointAt(m_text, position)) &&
            m_text[position - 1] != u'\n')
-        position = previous(position);
+        position = characterStartBefore(m_text, position);
     return position;
 }
 
@@ -1077,10 +1080,7 @@ bool MemoEditor::handleDelete(QKeyEvent* event)
     if (event->key() == Qt::Key_Backspace &&
         !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
         // One character back: a mark typed last goes alone.
-        from =
-            m_cursor >= 2 && m_text[m_cursor - 1].isLowSurrogate() && m_text[m_cursor - 2].isHighSurrogate()
-                ? m_cursor - 2
-                : qMax(qsizetype(0), m_cursor - 1);
+        from = m_cursor > 0 ? characterStartBefore(m_text, m_cursor) : 0;
     } else if (event->matches(QKeySequence::Delete)) {
         to = nextCursorPosition(m_cursor);
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
