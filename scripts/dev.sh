@@ -26,7 +26,7 @@ run_packages=(
 )
 # The rest, for the tests, the benchmarks, the fuzzing and the Windows build.
 test_packages=(
-    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3
+    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick openbox
     dbus at-spi2-core python3-pyatspi

@@ -1,11 +1,10 @@
 #include "FileReplacement.h"
 
+#include "ReplacementFile.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quilmo {
@@ -26,41 +25,18 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-// A new file of a name nobody has, beside path. O_EXCL also refuses a name
-// that is a symbolic link, so nothing prepared in the folder is followed.
-int createBeside(const QByteArray& path, mode_t mode, QByteArray& name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 } // namespace
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray target = QFile::encodeName(path);
-    // The permissions of the file that was there (of a link's target, as
-    // before); a new file gets the usual ones, less the umask.
-    struct stat old;
-    const mode_t mode = ::stat(target.constData(), &old) == 0 ? old.st_mode & 0777 : 0666;
-    QByteArray temporary;
-    const int fd = createBeside(target, mode, temporary);
-    if (fd < 0)
+    ReplacementFile replacement;
+    if (!replacement.open(QFile::encodeName(path).toStdString()))
         return false;
-    bool written = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
-    if (written && mode != 0666)
-        written = ::fchmod(fd, mode) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (!writeAll(replacement.descriptor(), bytes.constData(), bytes.size())) {
+        replacement.discard();
         return false;
     }
-    return true;
+    return replacement.commit();
 }
 
 } // namespace quilmo

@@ -31,6 +31,7 @@ constexpr int kNoWaitFlag = O_NONBLOCK;
 #endif
 
 using namespace quilmo_convert;
+using quilmo::ReplacementFile;
 
 namespace {
 
@@ -202,6 +203,48 @@ bool isOutput(int in, int out)
 #endif
 }
 
+// Tells what of the old file its replacement could not keep.
+void warnAboutLosses(const ReplacementFile& replacement, const std::string& name)
+{
+    const ReplacementFile::Losses& losses = replacement.losses();
+    if (losses.ownerError != 0) {
+        const char* dropped = losses.setUserIdDropped && losses.setGroupIdDropped
+                                  ? "; set-user-ID and set-group-ID bits dropped"
+                              : losses.setUserIdDropped  ? "; set-user-ID bit dropped"
+                              : losses.setGroupIdDropped ? "; set-group-ID bit dropped"
+                                                         : "";
+        std::fprintf(stderr, "quilmo-convert: warning: %s: owner and group not kept (%s)%s\n", name.c_str(),
+                     std::strerror(losses.ownerError), dropped);
+    }
+    if (losses.attributesError != 0)
+        std::fprintf(stderr, "quilmo-convert: warning: %s: extended attributes not kept (%s)\n", name.c_str(),
+                     std::strerror(losses.attributesError));
+}
+
+// The file to convert in place, opened without waiting: a FIFO under the
+// name would block the run until a writer came, and a device is no file to
+// replace. -1 when it is refused; the reason is reported.
+int openRegularInput(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), kOpenFlags | kNoWaitFlag);
+    if (fd < 0) {
+        fail(file, std::strerror(errno));
+        return -1;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        fail(file, "not a regular file; left unchanged");
+        return -1;
+    }
+#ifndef _WIN32
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
+    return fd;
+}
+
 bool convertInPlace(Run& run, const std::string& file, const std::string& backupSuffix)
 {
     const auto refuse = [&file](const std::string& why) {
@@ -216,18 +259,11 @@ bool convertInPlace(Run& run, const std::string& file, const std::string& backup
     if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return refuse("is a symbolic link");
 #endif
-    const int in = openInput(file);
+    const int in = openRegularInput(file);
     if (in < 0)
         return false;
-    struct stat status
-    {
-    };
-    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(in);
-        return refuse("not a regular file");
-    }
     ReplacementFile out;
-    if (!out.open(file, static_cast<unsigned>(status.st_mode) & 07777)) {
+    if (!out.open(file)) {
         const int error = errno;
         ::close(in);
         return refuse(std::string("cannot write beside it: ") + std::strerror(error));
@@ -238,7 +274,54 @@ bool convertInPlace(Run& run, const std::string& file, const std::string& backup
         return refuse("not converted");
     if (!out.commit(backupSuffix.empty() ? std::string() : file + backupSuffix))
         return refuse(std::strerror(errno));
+    warnAboutLosses(out, file);
     return true;
+}
+
+// Converts every input into one output; -o FILE is replaced only when all
+// went well.
+// The open descriptor an output name stands for: "-", /dev/stdout,
+// /dev/stderr, /dev/fd/N and /proc/self/fd/N, also behind symbolic links.
+// Such a name is written in place: resolved to the file behind it, it would
+// be replaced (-o /dev/stdout >> log would empty the log). -1 for any other
+// name.
+int namedDescriptor(std::string path)
+{
+    if (path == "-")
+        return STDOUT_FILENO;
+#ifndef _WIN32
+    const auto number = [](const std::string& text, const std::string& prefix) {
+        if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
+            text.size() - prefix.size() > 9)
+            return -1;
+        int fd = 0;
+        for (std::size_t i = prefix.size(); i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            fd = fd * 10 + (text[i] - '0');
+        }
+        return fd;
+    };
+    const std::string ownProcess = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (int hop = 0; hop < 40; ++hop) {
+        int fd = path == "/dev/stdin" ? 0 : path == "/dev/stdout" ? 1 : path == "/dev/stderr" ? 2 : -1;
+        for (const char* prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"})
+            fd = fd >= 0 ? fd : number(path, prefix);
+        fd = fd >= 0 ? fd : number(path, ownProcess);
+        if (fd >= 0)
+            return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+        char target[4096];
+        const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
+        if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target)
+            return -1;
+        const std::string link(target, static_cast<std::size_t>(size));
+        const std::size_t slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+#else
+    (void)path;
+#endif
+    return -1;
 }
 
 // Converts every input into one output; -o FILE is replaced only when all
@@ -247,8 +330,9 @@ bool convertToOutput(Run& run, const Options& options)
 {
     std::string outputPath = options.outputPath;
     ReplacementFile replacement;
-    int out = STDOUT_FILENO;
-    if (!outputPath.empty()) {
+    int out = outputPath.empty() ? STDOUT_FILENO : namedDescriptor(outputPath);
+    const bool ownDescriptor = out < 0;
+    if (out < 0) {
 #ifndef _WIN32
         // Through a symbolic link to the file it names, which is the one replaced.
         if (char* real = ::realpath(outputPath.c_str(), nullptr)) {
@@ -260,16 +344,16 @@ bool convertToOutput(Run& run, const Options& options)
         {
         };
         const bool special = ::stat(outputPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-        // A device or a pipe (/dev/null, /dev/stdout) is written as it is.
+        // A device or a pipe (/dev/null, a FIFO) is written as it is.
         out = special ? ::open(outputPath.c_str(), kWriteFlags, 0666)
-                      : (replacement.open(outputPath, modeForReplacing(outputPath)) ? replacement.descriptor()
-                                                                                    : -1);
+                      : (replacement.open(outputPath) ? replacement.descriptor() : -1);
         if (out < 0) {
             fail(options.outputPath, std::strerror(errno));
             return false;
         }
     }
-    const std::string outName = outputPath.empty() ? "standard output" : options.outputPath;
+    const std::string outName =
+        outputPath.empty() || outputPath == "-" ? "standard output" : options.outputPath;
     bool allDone = true;
     for (const std::string& file : options.files) {
         const int in = openInput(file);
@@ -300,7 +384,8 @@ bool convertToOutput(Run& run, const Options& options)
             fail(options.outputPath, std::strerror(errno));
             return false;
         }
-    } else if (out != STDOUT_FILENO) {
+        warnAboutLosses(replacement, options.outputPath);
+    } else if (ownDescriptor) {
         ::close(out);
     }
     return allDone;

@@ -131,19 +131,38 @@ private slots:
     void userSettingsFollowTheBaseDirectoryRules_data()
     {
         QTest::addColumn<QString>("xdgConfigHome");
+        QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unset") << QString() << "/home/u/.config/quilmo";
+        QTest::newRow("unset") << QString() << "/home/u"
+                               << "/home/u/.config/quilmo";
         QTest::newRow("absolute") << "/tmp/conf/"
+                                  << "/home/u"
                                   << "/tmp/conf/quilmo";
         QTest::newRow("relative is ignored") << "conf"
+                                             << "/home/u"
                                              << "/home/u/.config/quilmo";
+        QTest::newRow("HOME unset: the account's home")
+            << QString() << QString() << "/home/account/.config/quilmo";
+        QTest::newRow("HOME relative: the account's home") << QString() << "work"
+                                                           << "/home/account/.config/quilmo";
+        QTest::newRow("HOME relative, XDG_CONFIG_HOME absolute") << "/tmp/conf"
+                                                                 << "work"
+                                                                 << "/tmp/conf/quilmo";
     }
 
     void userSettingsFollowTheBaseDirectoryRules()
     {
         QFETCH(QString, xdgConfigHome);
+        QFETCH(QString, home);
         QFETCH(QString, expected);
-        QCOMPARE(userSettingsDirectory(xdgConfigHome, QStringLiteral("/home/u")), expected);
+        QCOMPARE(userSettingsDirectory(xdgConfigHome, home, QStringLiteral("/home/account")), expected);
+    }
+
+    void noHomeAtAllGivesNoSettingsFolder()
+    {
+        QCOMPARE(userSettingsDirectory(QString(), QString(), QString()), QString());
+        QCOMPARE(userSettingsDirectory(QString(), QStringLiteral("work"), QStringLiteral("relative")),
+                 QString());
     }
 };
 

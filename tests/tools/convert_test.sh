@@ -224,5 +224,89 @@ else
     echo "SKIP: no user namespaces for the full-disk and read-only checks"
 fi
 
+# -o names that stand for an open descriptor are written through it, never
+# resolved to the file behind it and replaced.
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 -; do
+    printf 'log\n' >"$work/log"
+    "$convert" -o "$name" "$work/a.txt" >>"$work/log"
+    printf 'log\ncaj\n' >"$work/expected"
+    check "-o $name appends to the log standard output goes to" "$work/expected" "$work/log"
+done
+ln -sf /dev/stdout "$work/to-stdout"
+printf 'log\n' >"$work/log"
+"$convert" -o "$work/to-stdout" "$work/a.txt" >>"$work/log"
+printf 'log\ncaj\n' >"$work/expected"
+check "-o through a link to /dev/stdout appends too" "$work/expected" "$work/log"
+
+# -i on a FIFO (or any file that is not a regular one) is refused at once;
+# the files after it are still converted.
+mkfifo "$work/in-place/fifo"
+printf 'čaj\n' >"$work/in-place/after"
+timeout 10 "$convert" -i "$work/in-place/fifo" "$work/in-place/after" 2>"$work/err"
+check_status "-i on a FIFO gives status 1, not a hang" 1 $?
+printf 'caj\n' >"$work/expected"
+check "-i goes on past a FIFO" "$work/expected" "$work/in-place/after"
+grep -q 'fifo: not a regular file' "$work/err" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i names the FIFO: $(cat "$work/err")"; }
+
+# Names as long as the folder takes: the temporary file's name is short.
+long="$work/$(printf 'ž%.0s' $(seq 1 126))"
+printf 'čaj\n' >"$long"
+"$convert" -i "$long" && "$convert" -o "$long.o" "$long" 2>"$work/err"
+check_status "-i and -o on a 252-byte name" 0 $?
+printf 'caj\n' >"$work/expected"
+check "-o onto a 254-byte name" "$work/expected" "$long.o"
+check "-i on a 252-byte name" "$work/expected" "$long"
+rm -f "$long" "$long.o"
+
+# Nothing is left beside the target by a process killed while writing.
+{ printf 'ž'; head -c 30000000 /dev/zero | tr '\0' 'a'; } >"$work/in-place/huge"
+left=0
+for delay in 0.01 0.05 0.1 0.2; do
+    "$convert" -i "$work/in-place/huge" &
+    sleep "$delay"
+    kill -9 $! 2>/dev/null
+    wait $! 2>/dev/null
+    left=$((left + $(find "$work/in-place" -name '.*quilmo*' | wc -l)))
+done
+[ "$left" -eq 0 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: a killed -i left $left files"; }
+cp "$work/large" "$work/in-place/limited"
+sh -c 'ulimit -f 100; "$1" -i "$2"' sh "$convert" "$work/in-place/limited" 2>/dev/null
+[ "$(find "$work/in-place" -name '.*quilmo*' | wc -l)" -eq 0 ] && passed=$((passed + 1)) ||
+    { failed=$((failed + 1)); echo "FAIL: -i past the size limit leaves a file"; }
+
+# Owner, group, set-ID bits, access control list and extended attributes
+# survive -i and -o. Only root can hand a file to another user.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: not root: the owner and set-user-ID checks need root"
+elif ! command -v setfacl >/dev/null || ! command -v setfattr >/dev/null; then
+    echo "SKIP: setfacl and setfattr are missing (packages acl and attr)"
+else
+    chmod 755 "$work" && mkdir "$work/owned" && chmod 777 "$work/owned"
+    printf 'čaj\n' >"$work/owned/tool"
+    cp "$work/owned/tool" "$work/owned/target"
+    chown 65534:65534 "$work/owned/tool" "$work/owned/target" && chmod 4755 "$work/owned/tool" && chmod 2640 "$work/owned/target"
+    attributes() { # file: what must survive, on one line
+        printf '%s %s ' "$(stat -c '%a %u:%g' "$1")" "$(getfacl -cp "$1" 2>/dev/null | tr '\n' ,)"
+        getfattr -d --absolute-names "$1" 2>/dev/null | grep -v '^#' | tr '\n' ,
+    }
+    setfacl -m u:12345:rw,g::- "$work/owned/target" && setfattr -n user.origin -v quilmo "$work/owned/target"
+    before_tool="$(attributes "$work/owned/tool")"
+    before_target="$(attributes "$work/owned/target")"
+    "$convert" -i "$work/owned/tool" && "$convert" -o "$work/owned/target" "$work/a.txt"
+    check_status "-i and -o as root on another user's files" 0 $?
+    [ "$(attributes "$work/owned/tool")" = "$before_tool" ] && passed=$((passed + 1)) ||
+        { failed=$((failed + 1)); echo "FAIL: -i keeps 4755 nobody: $(attributes "$work/owned/tool"), was $before_tool"; }
+    [ "$(attributes "$work/owned/target")" = "$before_target" ] && passed=$((passed + 1)) ||
+        { failed=$((failed + 1)); echo "FAIL: -o keeps owner, ACL and attributes: $(attributes "$work/owned/target"), was $before_target"; }
+    # Someone who cannot give the file back to its owner takes it over: the
+    # set-ID bits go, and the user is told.
+    printf 'čaj\n' >"$work/owned/root-tool"
+    chmod 6755 "$work/owned/root-tool"
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$convert" -i "$work/owned/root-tool" 2>"$work/err"
+    check_status "-i on a root-owned set-ID file by another user" 0 $?
+    [ "$(stat -c '%a %u' "$work/owned/root-tool")" = "755 65534" ] && grep -q 'owner and group not kept.*set-user-ID and set-group-ID bits dropped' "$work/err" &&
+        passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: set-ID bits dropped and said: $(stat -c '%a %u' "$work/owned/root-tool") $(cat "$work/err")"; }
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
