@@ -226,9 +226,10 @@ fi
 
 # -o names that stand for an open descriptor are written through it, never
 # resolved to the file behind it and replaced.
+mkdir "$work/descriptors" # run in a folder of its own: a "-" made there is no harm
 for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 -; do
     printf 'log\n' >"$work/log"
-    "$convert" -o "$name" "$work/a.txt" >>"$work/log"
+    (cd "$work/descriptors" && "$convert" -o "$name" "$work/a.txt" >>"$work/log")
     printf 'log\ncaj\n' >"$work/expected"
     check "-o $name appends to the log standard output goes to" "$work/expected" "$work/log"
 done
