@@ -10,7 +10,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?usage: fuzz/keep_corpus.sh BUILD_DIR [TARGET...]}" && pwd)"
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large fuzz_editor)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large
+    fuzz_editor fuzz_text_file fuzz_convert_options fuzz_in_place)
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp:print_suppressions=0}"
 for target in "${targets[@]}"; do
     kept="$here/fuzz/corpus/$target"

@@ -25,6 +25,7 @@ artifacts="$build/fuzz-artifacts"
 make_seeds() {
     rm -rf "$seeds"
     mkdir -p "$seeds"/{fuzz_settings,fuzz_design,fuzz_module,fuzz_convert,fuzz_texts,fuzz_settings_large,fuzz_editor}
+    mkdir -p "$seeds"/{fuzz_text_file,fuzz_convert_options,fuzz_in_place}
     cp "$here"/tests/data/settings/*.ini "$seeds/fuzz_settings/"
     local lang
     for lang in en sk cs; do
@@ -59,12 +60,52 @@ make_seeds() {
     # Text box steps: type, select, keys, undo, replace all, click, paint.
     printf '\000\017abcdefghijklmno\002\000\003\021\004\007\005\003\011\012\013' >"$seeds/fuzz_editor/typing"
     printf '\000\006\004\005\006\007\010\011\001\002\000\005\000\002\010\002\011\007' >"$seeds/fuzz_editor/marks-and-pairs"
+    # Text files in each encoding the window reads, and the settings files,
+    # which are text too.
+    local text="$seeds/fuzz_text_file" letters='Šťastný nový rok, Žluťoučký kůň ľ Ř'
+    printf '%s\r\n' "$sentence" >"$text/utf-8"
+    printf '\357\273\277%s\n\357\273\277' "$sentence" >"$text/utf-8-marked"
+    { printf '\377\376'; printf '%s\n' "$sentence" | iconv -f UTF-8 -t UTF-16LE; } >"$text/utf-16le"
+    { printf '\376\377'; printf '%s\n' "$sentence" | iconv -f UTF-8 -t UTF-16BE; } >"$text/utf-16be"
+    printf '%s\r\n\032' "$letters" | iconv -f UTF-8 -t CP1250 >"$text/cp1250"
+    printf 'tab\there\033[1mbold\033[0m\f\v\r\n' >"$text/controls"
+    cp "$here"/tests/data/settings/*.ini "$text/"
+    # Files converted in place: the choices byte, then the text.
+    printf '\000%s\n' "$sentence" >"$seeds/fuzz_in_place/utf-8"
+    { printf '\003'; printf '%s\r\n' "$letters" | iconv -f UTF-8 -t CP1250; } >"$seeds/fuzz_in_place/cp1250-backup"
+    printf '\036c\314\214e\xff\xc5' >"$seeds/fuzz_in_place/marks-and-bad-bytes"
+    # Command lines of quilmo-convert, right and wrong, one a line (arguments
+    # split at spaces).
+    local line=0 arguments
+    while IFS= read -r arguments; do
+        line=$((line + 1))
+        # shellcheck disable=SC2086
+        printf '%s\0' $arguments >"$seeds/fuzz_convert_options/line-$line"
+    done <<'EOF'
+in.txt
+--encoding cp1250 --to=utf-8 in.txt
+--encoding=UTF8 --ini quilmo.ini -o out.txt a.txt - b.txt
+-i.bak --ini=settings.ini a.txt b.txt
+--in-place --report -- -a.txt
+-oout.txt --check --to utf-8 -
+--output=out.txt --output out2.txt --encoding=Windows-1250 --to=CP1250
+--to cp1250 in.txt
+-i -
+-i.orig -o out in
+--in-place=
+--encoding latin2
+--ini=
+-x --frobnicate
+--help --bogus
+--version
+EOF
 }
 
 dictionary() {
     case "$1" in
     fuzz_settings) echo "-dict=$here/fuzz/settings.dict" ;;
     fuzz_design) echo "-dict=$here/fuzz/design.dict" ;;
+    fuzz_convert_options) echo "-dict=$here/fuzz/convert_options.dict" ;;
     esac
 }
 
@@ -74,7 +115,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp:print_suppressions=0}"
 # QUILMO_FUZZ_TARGETS picks some of them, for a long run of a few.
-targets="${QUILMO_FUZZ_TARGETS:-fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large fuzz_editor}"
+targets="${QUILMO_FUZZ_TARGETS:-fuzz_settings fuzz_convert fuzz_module fuzz_design fuzz_texts fuzz_settings_large fuzz_editor
+    fuzz_text_file fuzz_convert_options fuzz_in_place}"
 for target in $targets; do
     binary="$build/bin/$target"
     [ -x "$binary" ] || { echo "missing $binary (configure with clang and -DQUILMO_FUZZ=ON)" >&2; exit 1; }

@@ -109,7 +109,7 @@ fuzz)
     cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
         -DQUILMO_FUZZ=ON -DQUILMO_SANITIZE=ON >/dev/null
     cmake --build "$fuzz_build" --parallel "$(nproc)" --target fuzz_settings fuzz_convert fuzz_module fuzz_design \
-        fuzz_texts fuzz_settings_large fuzz_editor
+        fuzz_texts fuzz_settings_large fuzz_editor fuzz_text_file fuzz_convert_options fuzz_in_place
     "$here/fuzz/run_short.sh" "$fuzz_build" "${2:-10}"
     ;;
 bench)

@@ -9,6 +9,26 @@ namespace quilmo_convert {
 
 namespace {
 
+// An argument quoted in a usage error, its control characters as \xNN: a
+// line break or an escape sequence typed by mistake must not break the
+// one-line message or drive the terminal.
+std::string quoted(std::string_view argument)
+{
+    std::string shown = "'";
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            static const char digits[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
 std::optional<Encoding> encodingNamed(std::string value)
 {
     for (char& c : value)
@@ -100,7 +120,7 @@ std::string parseOptions(int argc, char** argv, Options& options)
                 return "option '" + std::string(name) + "' needs an encoding (utf-8 or cp1250)";
             const auto encoding = encodingNamed(*value);
             if (!encoding)
-                return "unknown encoding '" + *value + "' (use utf-8 or cp1250)";
+                return "unknown encoding " + quoted(*value) + " (use utf-8 or cp1250)";
             if (name == "--to")
                 outputEncoding = *encoding;
             else
@@ -123,7 +143,7 @@ std::string parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--check") {
             options.check = true;
         } else {
-            return "unknown option '" + std::string(arg) + "'";
+            return "unknown option " + quoted(arg);
         }
     }
     options.output = outputEncoding.value_or(options.input);

@@ -96,6 +96,10 @@ for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "--ini=" "-o"
         failed=$((failed + 1)); echo "FAIL: usage error '$bad' says: $(cat "$work/err")"
     fi
 done
+# A line break or an escape typed into an option stays on the one line, escaped.
+"$convert" "$(printf -- '--bad\nline\033[2J')" </dev/null >/dev/null 2>"$work/err"
+printf '%s\n' "quilmo-convert: unknown option '--bad\x0Aline\x1B[2J'" "Try 'quilmo-convert --help'." >"$work/expected"
+check "control characters of a bad option are escaped" "$work/expected" "$work/err"
 "$convert" --help >"$work/out"
 check_status "--help succeeds" 0 $?
 "$convert" --version >"$work/version"
