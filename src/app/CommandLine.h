@@ -18,7 +18,8 @@ struct StartOptions
     // Keep quilmo.ini in the user's configuration folder rather than in the
     // current directory (the desktop entry starts the program so).
     bool userSettings = false;
-    // Text files to open in the text box, in the order given.
+    // Text files to open in the text box, in the order given, as the
+    // command line's bytes: a name need not be UTF-8.
     std::vector<std::string> files;
     // The toolkit was told where to draw (-platform or -display).
     bool displayNamed = false;

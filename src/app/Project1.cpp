@@ -34,12 +34,10 @@ int main(int argc, char* argv[])
     const bool created = CreateProgramWindows();
     if (created) {
         acceptFileDrops();
-        QStringList files;
-        for (const std::string& file : options.files)
-            files.append(QString::fromLocal8Bit(file));
         // Once the window shows, so that an error box has it as its owner.
-        if (!files.isEmpty())
-            QTimer::singleShot(0, [files] { platform::guardedCall([&] { openTextFiles(files); }); });
+        if (!options.files.empty())
+            QTimer::singleShot(
+                0, [files = options.files] { platform::guardedCall([&] { openTextFiles(files); }); });
         platform::Application->Run();
     }
 

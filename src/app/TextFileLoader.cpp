@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -25,42 +26,120 @@ enum FileMessageId : quint16 {
     kMsgNotTextFile = 65246,    // "%s is not a text file."
     kMsgFileTooLarge = 65247,   // "%s is larger than 256 MB."
     kMsgCannotReadFile = 65248, // "Cannot read %s."
+    kMsgFilesTooLarge = 65249,  // "%s was left out: the files together would be larger than 256 MB."
+    kMsgMoreFailures = 65250,   // "…and %s more."
 };
 
 // Far above any text a person edits, and the box stays usable at this size.
-constexpr qint64 kLargestTextFile = qint64(256) << 20;
+// It holds for each file and for all the files opened at once, counted in
+// the files' bytes.
+constexpr qint64 kLargestText = qint64(256) << 20;
 
-struct FileText
+// The error box names this many files; it counts the rest.
+constexpr qsizetype kFailuresNamed = 10;
+
+struct Failure
 {
-    QString text;
-    quint16 error = 0;
+    quint16 message;
+    QByteArray nativeName;
 };
 
-FileText readTextFile(const QString& path)
+quint16 readFailure(qint64 size, qint64 room)
 {
-    // The size first, so a file too large is named as such; the read itself
-    // takes regular files only (a pipe or a device could block or never end).
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kLargestTextFile)
-        return {{}, kMsgFileTooLarge};
-    const std::optional<QByteArray> bytes = readRegularFile(path, kLargestTextFile);
-    if (!bytes)
-        return {{}, kMsgCannotReadFile};
-    const auto text =
-        decodeTextFile(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-    if (!text)
-        return {{}, kMsgNotTextFile};
-    return {QString::fromStdU16String(*text)};
+    if (size > kLargestText)
+        return kMsgFileTooLarge;
+    if (size > room)
+        return kMsgFilesTooLarge;
+    return kMsgCannotReadFile;
 }
 
-void showFileError(quint16 message, const QString& path)
+// Each file's text starts on a line of its own.
+void appendFileText(QString& joined, std::u16string_view text)
 {
-    const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const bool needsLineBreak = !joined.isEmpty() && !joined.endsWith(u'\n');
+    const qsizetype needed = joined.size() + (needsLineBreak ? 1 : 0) + static_cast<qsizetype>(text.size());
+    // Exact for the first file, doubling after it, so that a thousand small
+    // files copy the text gathered so far only a few times; never beyond
+    // the limit, as each character took at least one of the files' bytes.
+    if (joined.capacity() < needed)
+        joined.reserve(joined.isEmpty() ? needed : qMax(needed, qMin(2 * joined.capacity(), kLargestText)));
+    if (needsLineBreak)
+        joined += u'\n';
+    joined.append(QStringView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// The files' texts one after the other; nothing when no file could be read.
+// One file at a time: at most one file's bytes and decoded text are held
+// besides the texts gathered, whatever the number of files.
+std::optional<QString> readTextFiles(const QList<QByteArray>& nativeNames, QList<Failure>& failures)
+{
+    QString joined;
+    bool anyRead = false;
+    qint64 total = 0;
+    for (const QByteArray& name : nativeNames) {
+        // Checked against the size of the opened file, before a byte is read.
+        const qint64 room = kLargestText - total;
+        RegularFileContent content = readRegularFileContent(name, room);
+        if (!content.bytes) {
+            failures.append({readFailure(content.size, room), name});
+            continue;
+        }
+        const qint64 size = content.bytes->size();
+        const std::optional<std::u16string> text = decodeTextFile(
+            std::string_view(content.bytes->constData(), static_cast<std::size_t>(content.bytes->size())));
+        content.bytes.reset(); // before the text is copied on
+        if (!text) {
+            failures.append({kMsgNotTextFile, name});
+            continue;
+        }
+        appendFileText(joined, *text);
+        total += size;
+        anyRead = true;
+    }
+    if (!anyRead)
+        return std::nullopt;
+    joined.squeeze();
+    return joined;
+}
+
+QString shownName(const QByteArray& nativeName)
+{
+    // A name that is not UTF-8 shows U+FFFD for the bytes it cannot show.
+    return QDir::toNativeSeparators(QFileInfo(QFile::decodeName(nativeName)).absoluteFilePath());
+}
+
+// One box for all, however many files failed.
+void showFailures(const QList<Failure>& failures)
+{
+    if (failures.isEmpty())
+        return;
     guardedCall([&] {
+        QStringList lines;
+        for (const Failure& failure : failures.first(qMin(failures.size(), kFailuresNamed)))
+            lines.append(formatMessage(failure.message, shownName(failure.nativeName)));
+        if (failures.size() > kFailuresNamed)
+            lines.append(formatMessage(kMsgMoreFailures, QString::number(failures.size() - kFailuresNamed)));
         const QString caption = LoadMessage(kMsgError);
-        const QString text = formatMessage(message, shownPath);
-        MessageBox(Form1, text, caption, MB_OK | MB_ICONERROR);
+        MessageBox(Form1, lines.join(u'\n'), caption, MB_OK | MB_ICONERROR);
     });
+}
+
+void openNativeFiles(const QList<QByteArray>& nativeNames)
+{
+    QList<Failure> failures;
+    if (const std::optional<QString> text = readTextFiles(nativeNames, failures); text && Form1 != nullptr)
+        Form1->Memo1->editor()->replaceAll(*text);
+    // The text is let go first: the box waits for the user.
+    showFailures(failures);
+}
+
+QByteArray nativeName(const QUrl& url)
+{
+    // A name that is not UTF-8 stays percent-escaped in the URL, where
+    // toLocalFile() would put U+FFFD in place of its bytes.
+    if (!url.host().isEmpty())
+        return QFile::encodeName(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
 bool isFileDrop(const QMimeData* data)
@@ -89,10 +168,10 @@ protected:
             return QObject::eventFilter(watched, event);
         drop->acceptProposedAction();
         if (type == QEvent::Drop) {
-            QStringList paths;
+            QList<QByteArray> names;
             for (const QUrl& url : drop->mimeData()->urls())
-                paths.append(url.toLocalFile());
-            openTextFiles(paths);
+                names.append(nativeName(url));
+            openNativeFiles(names);
         }
         return true;
     }
@@ -100,23 +179,22 @@ protected:
 
 } // namespace
 
+void openTextFiles(const std::vector<std::string>& nativeNames)
+{
+    QList<QByteArray> names;
+    names.reserve(static_cast<qsizetype>(nativeNames.size()));
+    for (const std::string& name : nativeNames)
+        names.append(QByteArray::fromStdString(name));
+    openNativeFiles(names);
+}
+
 void openTextFiles(const QStringList& paths)
 {
-    QString joined;
-    bool anyRead = false;
-    for (const QString& path : paths) {
-        const FileText file = readTextFile(path);
-        if (file.error != 0) {
-            showFileError(file.error, path);
-            continue;
-        }
-        if (!joined.isEmpty() && !joined.endsWith(u'\n'))
-            joined += u'\n';
-        joined += file.text;
-        anyRead = true;
-    }
-    if (anyRead && Form1 != nullptr)
-        Form1->Memo1->editor()->replaceAll(joined);
+    QList<QByteArray> names;
+    names.reserve(paths.size());
+    for (const QString& path : paths)
+        names.append(QFile::encodeName(path));
+    openNativeFiles(names);
 }
 
 void acceptFileDrops()

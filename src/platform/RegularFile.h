@@ -7,11 +7,27 @@
 
 namespace quilmo::platform {
 
-// The whole content of the file, when it is a regular file of at most
-// maxSize bytes; nothing otherwise (missing, unreadable, too large, or a
-// FIFO, a device, a folder). The type is checked on the opened file, which
-// is opened without blocking, so nothing put under the name can hang the
-// program or feed it without end.
+// What reading a file by name found.
+struct RegularFileContent
+{
+    // The whole content, when the name is a regular file of at most the
+    // limit's bytes; nothing otherwise (missing, unreadable, too large, or a
+    // FIFO, a device, a folder).
+    std::optional<QByteArray> bytes;
+    // The regular file's size when it was opened, so a caller can tell a
+    // file over the limit from one that could not be read; -1 when no
+    // regular file was opened.
+    qint64 size = -1;
+};
+
+// Reads the file by its name as the file system holds it: bytes, which need
+// not be UTF-8 (a name the user typed in another encoding opens too). The
+// type is checked on the opened file, which is opened without blocking, so
+// nothing put under the name can hang the program or feed it without end.
+// Memory: the file's size, once.
+RegularFileContent readRegularFileContent(const QByteArray& nativeName, qint64 maxSize);
+
+// The content as readRegularFileContent reads it, the name in Qt's form.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize);
 
 } // namespace quilmo::platform

@@ -128,6 +128,14 @@ private slots:
         QVERIFY(out.str().empty());
     }
 
+    void fileNamesKeepTheirBytes()
+    {
+        // A name in code page 1250 is opened by these bytes: no decoding
+        // may stand between the command line and the file.
+        const std::vector<std::string> names{"n\xE8me.txt", "-\xE8.txt"};
+        QCOMPARE(parseCommandLine({names[0], "--", names[1]}).files, names);
+    }
+
     void userSettingsFollowTheBaseDirectoryRules_data()
     {
         QTest::addColumn<QString>("xdgConfigHome");

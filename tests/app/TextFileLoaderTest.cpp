@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace quilmo;
 using namespace quilmo::platform;
 
@@ -25,6 +27,31 @@ class TextFileLoaderTest : public QObject
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the fixture %s", qPrintable(name));
         return file.fileName();
+    }
+    // A file whose name is the folder's and then the given bytes, which Qt's
+    // names (UTF-16) may not be able to hold.
+    QByteArray writeNative(const QByteArray& name, const QByteArray& bytes)
+    {
+        const QByteArray path = QFile::encodeName(m_folder.path()) + '/' + name;
+        std::FILE* file = std::fopen(path.constData(), "wb");
+        if (file == nullptr ||
+            std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) != std::size_t(bytes.size()))
+            qFatal("cannot write the fixture %s", path.constData());
+        std::fclose(file);
+        return path;
+    }
+    void drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        data.setText(urls.value(0).toString());
+        QWidget* viewport = editor()->viewport();
+        const QPointF middle = QRectF(viewport->rect()).center();
+        QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
     }
 
 private slots:
@@ -68,6 +95,9 @@ private slots:
                                 << "is not a text file.";
         QTest::addRow("missing") << m_folder.filePath("missing.txt") << "Cannot read";
         QTest::addRow("a folder") << m_folder.path() << "Cannot read";
+        // As a dropped URL's %00 gives: the system would open "cut.txt".
+        QTest::addRow("a NUL in the name") << write("cut.txt", "text") + QChar(0) + ".bin"
+                                           << "Cannot read";
         QFile large(m_folder.filePath("large.txt"));
         // Sparse: the size counts, nothing is written.
         QVERIFY(large.open(QIODevice::WriteOnly) && large.resize((qint64(256) << 20) + 1));
@@ -98,18 +128,64 @@ private slots:
 
     void aFileDroppedOnTheBoxIsOpened()
     {
-        const QString path = write("dropped.txt", "dropped");
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        data.setText(path);
-        QWidget* viewport = editor()->viewport();
-        const QPointF middle = QRectF(viewport->rect()).center();
-        QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
+        drop({QUrl::fromLocalFile(write("dropped.txt", "dropped"))});
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("dropped"));
+    }
+
+    // The name's bytes are not UTF-8 (code page 1250 "č"): decoded to a
+    // QString they would become U+FFFD and name another file.
+    void aNameThatIsNotUtf8OpensByItsBytes_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addRow("on the command line") << false;
+        QTest::addRow("dropped") << true;
+    }
+
+    void aNameThatIsNotUtf8OpensByItsBytes()
+    {
+        QFETCH(bool, dropped);
+        const QByteArray name = writeNative("n\xE8me.txt", "by its bytes");
+        const auto open = [&] {
+            if (dropped)
+                drop({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
+            else
+                openTextFiles(std::vector<std::string>{name.toStdString()});
+        };
+        QVERIFY(boxesAnswered({}, open).isEmpty());
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("by its bytes"));
+    }
+
+    void filesPastTheLimitForAllTogetherAreLeftOut()
+    {
+        const QString first = write("first.txt", "one");
+        // Sparse, and below the limit for one file: 3 bytes before it take
+        // the two together one byte past it.
+        QFile large(m_folder.filePath("together.txt"));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize((qint64(256) << 20) - 2));
+        const QString last = write("last.txt", "two\n");
+        const QList<ShownBox> boxes = boxesAnswered({IDOK}, [&] {
+            openTextFiles({first, large.fileName(), last});
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QFileInfo(large).absoluteFilePath() +
+                                    " was left out: the files together would be larger than 256 MB.");
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("one\ntwo\n"));
+    }
+
+    void manyFailuresShowInOneBox()
+    {
+        QStringList names;
+        for (int i = 0; i < 13; ++i)
+            names << m_folder.filePath(QStringLiteral("missing%1.txt").arg(i));
+        names << write("found.txt", "found");
+        const QList<ShownBox> boxes = boxesAnswered({IDOK}, [&] { openTextFiles(names); });
+        QCOMPARE(boxes.size(), 1);
+        const QStringList lines = boxes[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 11);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(lines[i], "Cannot read " + names[i] + ".");
+        QCOMPARE(lines.last(), QStringLiteral("…and 3 more."));
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("found"));
     }
 };
 
