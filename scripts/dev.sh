@@ -19,7 +19,7 @@ build="${QUILMO_BUILD_DIR:-$here/build}"
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
-    libzip-dev fonts-dejavu-core
+    libzip-dev fonts-dejavu-core libxcb1-dev
     # Debian 12's CMake package of libzip names these three tools and fails
     # to load without them.
     zipcmp zipmerge ziptool

@@ -400,6 +400,14 @@ TActionMainMenuBar::TActionMainMenuBar(TComponent* owner)
 
 void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TActionManager& manager)
 {
+    // clear() only takes the menus' actions off the bar; the menus stay its
+    // children, with every command in them, so each re-read of the design
+    // would add a set. Deleted later: the command that switched the language
+    // may have come from one of them, still on the stack.
+    for (QAction* old : m_menuBar->actions()) {
+        if (QMenu* menu = QMenu::menuInAction(old); menu != nullptr && menu->parent() == m_menuBar)
+            menu->deleteLater();
+    }
     m_menuBar->clear();
     for (const TActionClientItem& top : items) {
         QMenu* menu = m_menuBar->addMenu(top.caption);

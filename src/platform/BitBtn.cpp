@@ -166,8 +166,11 @@ void TBitBtn::updateIcon()
 {
     if (m_glyph.isNull()) {
         button()->setIcon(QIcon());
+        m_iconGlyph = QImage();
         return;
     }
+    if (m_numGlyphs == m_iconNumGlyphs && m_glyph == m_iconGlyph)
+        return;
     const QImage glyph = withBottomLeftTransparency(m_glyph);
     const int width = qMax(1, glyph.width() / m_numGlyphs);
     const QSize size(width, glyph.height());
@@ -177,6 +180,8 @@ void TBitBtn::updateIcon()
         icon.addPixmap(QPixmap::fromImage(glyph.copy(QRect(QPoint(width, 0), size))), QIcon::Disabled);
     button()->setIcon(icon);
     button()->setIconSize(size);
+    m_iconGlyph = m_glyph;
+    m_iconNumGlyphs = m_numGlyphs;
 }
 
 void TBitBtn::Click()

@@ -76,6 +76,11 @@ private:
     QShortcut* m_cancelShortcut = nullptr;
     QImage m_glyph;
     int m_numGlyphs = 1;
+    // What the button's icon was built from: a design read again (at every
+    // language switch) sets the same glyph, which keeps its icon, so Qt's
+    // pixmap cache does not gain the new icon's pixmaps each time.
+    QImage m_iconGlyph;
+    int m_iconNumGlyphs = 0;
     TButtonLayout m_layout = TButtonLayout::blGlyphLeft;
     TButtonStyle m_style = TButtonStyle::bsAutoDetect;
     int m_spacing = 4;

@@ -220,12 +220,15 @@ void TImageList::setDesignHeight(qint64 height)
 bool TImageList::setDesignProperty(const DesignProperty& property, const DesignContext& context)
 {
     if (isNamed(property.name, "Pictures.Strings")) {
-        QList<QIcon> icons;
-        for (const QString& entry : stringListValue(property.value)) {
+        const QStringList entries = stringListValue(property.value);
+        QList<PictureIcon> icons;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
             DesignValue picture;
             picture.kind = DesignValue::Kind::String;
-            picture.text = entry;
-            icons.append(iconFromData(pictureData(picture, context), m_size));
+            picture.text = entries[i];
+            PictureIcon icon = m_icons.value(i);
+            icon.read(pictureData(picture, context), m_size);
+            icons.append(icon);
         }
         m_icons = icons;
         return true;

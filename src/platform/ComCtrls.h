@@ -2,6 +2,7 @@
 
 #include "Control.h"
 #include "MemoEditor.h"
+#include "PictureIcon.h"
 
 #include <QIcon>
 
@@ -128,7 +129,7 @@ public:
     explicit TImageList(TComponent* owner);
 
     int Count() const { return m_icons.size(); }
-    QIcon icon(int index) const { return m_icons.value(index); }
+    QIcon icon(int index) const { return m_icons.value(index).icon(); }
     QSize size() const { return m_size; }
     qint64 designWidth() const { return m_size.width(); }
     qint64 designHeight() const { return m_size.height(); }
@@ -137,7 +138,7 @@ public:
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:
-    QList<QIcon> m_icons;
+    QList<PictureIcon> m_icons;
     QSize m_size{16, 16};
 };
 

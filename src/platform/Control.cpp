@@ -108,7 +108,7 @@ void TControl::rememberAnchorDistances()
 {
     if (m_parent == nullptr)
         return;
-    const QSize client = m_parent->clientWidget()->size();
+    const QSize client = m_parent->anchorClientSize();
     m_rightDistance = client.width() - m_bounds.right() - 1;
     m_bottomDistance = client.height() - m_bounds.bottom() - 1;
 }

@@ -155,6 +155,8 @@ public:
 
     // The widget children are placed in; the control's own widget by default.
     virtual QWidget* clientWidget() const { return widget(); }
+    // The client size the anchored controls keep their distances from.
+    virtual QSize anchorClientSize() const { return clientWidget()->size(); }
     const QList<TControl*>& controls() const { return m_controls; }
     bool insertChild(TComponent* child, int position) override;
     virtual void alignControls();

@@ -149,7 +149,9 @@ void TForm::Show()
 {
     const bool hidden = !widget()->isVisible();
     keepWithMainWindow();
+    fitToScreen();
     applyPosition();
+    keepReachable();
     setVisible(true);
     widget()->show();
     widget()->raise();
@@ -267,10 +269,72 @@ void TForm::handleClose()
         QCoreApplication::quit();
 }
 
+QScreen* TForm::targetScreen() const
+{
+    switch (m_position) {
+    case TPosition::poScreenCenter:
+    case TPosition::poDesktopCenter:
+        return QGuiApplication::primaryScreen();
+    case TPosition::poMainFormCenter:
+    case TPosition::poOwnerFormCenter: {
+        TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+        if (main != nullptr && main != this && main->widget()->isVisible())
+            return main->widget()->screen();
+        return QGuiApplication::primaryScreen();
+    }
+    default:
+        break;
+    }
+    const QWidget* window = widget();
+    for (const QPoint point : {window->geometry().center(), window->pos()}) {
+        if (QScreen* screen = QGuiApplication::screenAt(point))
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+QSize TForm::largestClientSize() const
+{
+    const QScreen* screen = targetScreen();
+    if (screen == nullptr)
+        return QSize(kMaxExtent, kMaxExtent);
+    const QSize available = screen->availableGeometry().size();
+    return QSize(qMax(0, available.width() - kFrameWidth), qMax(0, available.height() - kFrameHeight));
+}
+
+bool TForm::hasFixedSize() const
+{
+    return m_borderStyle != TFormBorderStyle::bsSizeable && m_borderStyle != TFormBorderStyle::bsSizeToolWin;
+}
+
+void TForm::fitToScreen()
+{
+    QWidget* window = widget();
+    const QSize largest = largestClientSize();
+    window->setMinimumSize(window->minimumSize().boundedTo(largest));
+    if (hasFixedSize())
+        window->setMaximumSize(window->maximumSize().boundedTo(largest));
+    window->resize(window->size().boundedTo(largest));
+}
+
+void TForm::keepReachable()
+{
+    const QScreen* screen = targetScreen();
+    if (screen == nullptr)
+        return;
+    QWidget* window = widget();
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size() + QSize(kFrameWidth, kFrameHeight);
+    const QPoint at = window->pos();
+    const int half = outer.width() / 2;
+    window->move(qBound(area.left() - half, at.x(), area.right() + 1 - half),
+                 qBound(area.top(), at.y(), area.bottom() + 1 - kFrameHeight));
+}
+
 void TForm::applyPosition()
 {
     QWidget* window = widget();
-    const QSize outer(bounds().width(), bounds().height());
+    const QSize outer = window->size() + QSize(kFrameWidth, kFrameHeight);
     QRect area;
     if (m_position == TPosition::poScreenCenter || m_position == TPosition::poDesktopCenter) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -340,14 +404,14 @@ void TForm::setDesignWidth(qint64 width)
 {
     const QRect r = bounds();
     TControl::setBounds(boundedRect(r.x(), r.y(), width, r.height()));
-    widget()->resize(bounds().width() - kFrameWidth, widget()->height());
+    widget()->resize(qMin(bounds().width() - kFrameWidth, largestClientSize().width()), widget()->height());
 }
 
 void TForm::setDesignHeight(qint64 height)
 {
     const QRect r = bounds();
     TControl::setBounds(boundedRect(r.x(), r.y(), r.width(), height));
-    widget()->resize(widget()->width(), bounds().height() - kFrameHeight);
+    widget()->resize(widget()->width(), qMin(bounds().height() - kFrameHeight, largestClientSize().height()));
 }
 
 void TForm::setClientWidth(qint64 width)
@@ -362,12 +426,14 @@ void TForm::setClientHeight(qint64 height)
 
 void TForm::setMinimumOuterWidth(qint64 width)
 {
-    widget()->setMinimumWidth(qMax(0, boundedExtent(width) - kFrameWidth));
+    m_minimumClientSize.setWidth(qMax(0, boundedExtent(width) - kFrameWidth));
+    widget()->setMinimumWidth(qMin(m_minimumClientSize.width(), largestClientSize().width()));
 }
 
 void TForm::setMinimumOuterHeight(qint64 height)
 {
-    widget()->setMinimumHeight(qMax(0, boundedExtent(height) - kFrameHeight));
+    m_minimumClientSize.setHeight(qMax(0, boundedExtent(height) - kFrameHeight));
+    widget()->setMinimumHeight(qMin(m_minimumClientSize.height(), largestClientSize().height()));
 }
 
 void TForm::setBorderStyle(TFormBorderStyle style)
@@ -388,7 +454,7 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
         // Every size of the icon theme, so task bars and switchers never scale up.
         static const QList<QSize> sizes = {{16, 16}, {24, 24},   {32, 32},  {48, 48},
                                            {64, 64}, {128, 128}, {256, 256}};
-        widget()->setWindowIcon(iconFromData(pictureData(property.value, context), sizes));
+        widget()->setWindowIcon(m_icon.read(pictureData(property.value, context), sizes));
         return true;
     }
     return EventBinding::bindEvent(m_onCreate, "OnCreate", property, context) ||
@@ -401,15 +467,25 @@ bool TForm::setDesignProperty(const DesignProperty& property, const DesignContex
 void TForm::Loaded()
 {
     TWinControl::Loaded();
-    const bool fixed =
-        m_borderStyle != TFormBorderStyle::bsSizeable && m_borderStyle != TFormBorderStyle::bsSizeToolWin;
-    if (fixed)
-        widget()->setFixedSize(bounds().width() - kFrameWidth, bounds().height() - kFrameHeight);
-    else
+    if (hasFixedSize()) {
+        const QSize designed(bounds().width() - kFrameWidth, bounds().height() - kFrameHeight);
+        widget()->setFixedSize(designed.boundedTo(largestClientSize()));
+    } else {
         widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    fitToScreen();
+    keepReachable();
     alignControls();
     applyTabOrder();
     bindPublishedFields();
+}
+
+QSize TForm::anchorClientSize() const
+{
+    // A window made without a design has only its widget's size.
+    if (bounds().isEmpty())
+        return TWinControl::anchorClientSize();
+    return QSize(bounds().width() - kFrameWidth, bounds().height() - kFrameHeight);
 }
 
 void TForm::bindPublishedFields()

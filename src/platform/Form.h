@@ -2,11 +2,13 @@
 
 #include "Control.h"
 #include "DesignEnums.h"
+#include "PictureIcon.h"
 
 #include <QIcon>
 #include <QWidget>
 
 class QEventLoop;
+class QScreen;
 
 namespace quilmo::platform {
 
@@ -107,8 +109,8 @@ public:
     void setDesignHeight(qint64 height);
     void setClientWidth(qint64 width);
     void setClientHeight(qint64 height);
-    qint64 minimumOuterWidth() const { return widget()->minimumWidth() + kFrameWidth; }
-    qint64 minimumOuterHeight() const { return widget()->minimumHeight() + kFrameHeight; }
+    qint64 minimumOuterWidth() const { return m_minimumClientSize.width() + kFrameWidth; }
+    qint64 minimumOuterHeight() const { return m_minimumClientSize.height() + kFrameHeight; }
     void setMinimumOuterWidth(qint64 width);
     void setMinimumOuterHeight(qint64 height);
     TFormBorderStyle borderStyle() const { return m_borderStyle; }
@@ -127,6 +129,9 @@ public:
 
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
     void Loaded() override;
+    // The client area the design gives, which the screen may not hold: its
+    // controls keep their anchors to it, and follow the window held smaller.
+    QSize anchorClientSize() const override;
 
     // Points every published field of the window class (a Q_PROPERTY of a
     // component pointer type with MEMBER access) at the design's
@@ -145,6 +150,22 @@ protected:
     EventBinding m_onClose;
 
 private:
+    // The screen the window is shown on, or will be: the one its placement
+    // centres it on, else the one it lies on, else the primary screen.
+    QScreen* targetScreen() const;
+    // The largest client area a window may have: its outer size, as the
+    // designs count it, fits in the screen's available area.
+    QSize largestClientSize() const;
+    bool hasFixedSize() const;
+    // Holds the window's size and its limits to the screen's available
+    // area: a design asking for more than the screen shows would get a
+    // window out of reach and a backing store of up to a gigabyte.
+    void fitToScreen();
+    // Moves the window, as little as it takes, so that its whole title bar
+    // lies within the available area from top to bottom and at least half
+    // of it from side to side: a design's place past the screen's edge
+    // (there are 16384 pixels to every side) leaves no way to reach it.
+    void keepReachable();
     void applyPosition();
     void applyBorder();
     void keepWithMainWindow();
@@ -160,6 +181,8 @@ private:
     TBorderIcons m_borderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
     TPosition m_position = TPosition::poDesigned;
     TModalResult m_modalResult = TModalResult::mrNone;
+    PictureIcon m_icon;
+    QSize m_minimumClientSize{0, 0};
     bool m_inModalLoop = false;
     bool m_destroyed = false;
     bool m_created = false;

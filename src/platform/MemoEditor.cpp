@@ -1,5 +1,7 @@
 #include "MemoEditor.h"
 
+#include "PlainText.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -463,13 +465,22 @@ void MemoEditor::cut()
 void MemoEditor::paste()
 {
     if (!m_readOnly)
-        insertFromMimeData(QGuiApplication::clipboard()->mimeData());
+        pasteFrom(QClipboard::Clipboard);
+}
+
+void MemoEditor::pasteFrom(QClipboard::Mode mode)
+{
+    const QMimeData* source = QGuiApplication::clipboard()->mimeData(mode);
+    if (source == nullptr || !source->hasText())
+        return;
+    const QString text = clipboardText(mode);
+    edit(Edit::Other, [&] { typeText(text); });
 }
 
 void MemoEditor::insertFromMimeData(const QMimeData* source)
 {
     if (source != nullptr && source->hasText())
-        edit(Edit::Other, [&] { typeText(source->text()); });
+        edit(Edit::Other, [&] { typeText(plainTextOf(source)); });
 }
 
 void MemoEditor::setReadOnly(bool readOnly)
@@ -638,8 +649,16 @@ qreal MemoEditor::advance(char32_t character, qreal x) const
         return (std::floor(x / m_tabWidth) + 1) * m_tabWidth - x;
     if (character < kBmpSize) {
         float& width = m_advances[character];
-        if (width < 0)
-            width = static_cast<float>(QFontMetricsF(m_drawFont).horizontalAdvance(QChar(character)));
+        if (width < 0) {
+            // A format character (U+FEFF, the soft hyphen, the isolates) is
+            // drawn with no room, as the shaper takes it; the QChar overload
+            // would give its glyph's advance, and the caret would stand off
+            // the letters drawn after it.
+            const QFontMetricsF metrics(m_drawFont);
+            width = static_cast<float>(QChar::category(character) == QChar::Other_Format
+                                           ? metrics.horizontalAdvance(QString(QChar(character)))
+                                           : metrics.horizontalAdvance(QChar(character)));
+        }
         return width;
     }
     return QFontMetricsF(m_drawFont).horizontalAdvance(QString::fromUcs4(&character, 1));
@@ -1245,7 +1264,7 @@ void MemoEditor::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton && !m_readOnly &&
         QGuiApplication::clipboard()->supportsSelection()) {
         setCursorPosition(position);
-        insertFromMimeData(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
+        pasteFrom(QClipboard::Selection);
         return;
     }
     QAbstractScrollArea::mousePressEvent(event);

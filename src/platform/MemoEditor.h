@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -128,6 +129,7 @@ private:
     // Takes `text` as the whole text and measures it again.
     void resetText(QString text, qsizetype caret);
     void typeText(const QString& text);
+    void pasteFrom(QClipboard::Mode mode);
     void insertFromMimeData(const QMimeData* source);
     bool handleMove(QKeyEvent* event);
     bool handleDelete(QKeyEvent* event);

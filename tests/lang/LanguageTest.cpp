@@ -15,6 +15,7 @@
 #include "reinit.h"
 #include "texty.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -82,6 +83,36 @@ QStringList menuTitles()
     for (QAction* menu : Form1->ActionMainMenuBar1->menuBar()->actions())
         titles << menu->text();
     return titles;
+}
+
+QList<TForm*> programWindows()
+{
+    return {Form1, Form2, Form3, About_Form};
+}
+
+// Each window's objects: its components and the widgets and commands they
+// show.
+QList<qsizetype> objectCounts()
+{
+    QList<qsizetype> counts;
+    for (const TForm* form : programWindows())
+        counts << form->findChildren<QObject*>().size() + form->widget()->findChildren<QObject*>().size();
+    return counts;
+}
+
+// The cache keys of the icons the windows show, under which Qt's pixmap
+// cache keeps every picture it draws from them.
+QList<qint64> iconKeys()
+{
+    QList<qint64> keys;
+    for (const TForm* form : programWindows()) {
+        keys << form->widget()->windowIcon().cacheKey();
+        for (const QAction* command : form->widget()->findChildren<QAction*>())
+            keys << command->icon().cacheKey();
+        for (const QAbstractButton* button : form->widget()->findChildren<QAbstractButton*>())
+            keys << button->icon().cacheKey();
+    }
+    return keys;
 }
 
 QAction* toolButtonFor(const TAction* command)
@@ -428,6 +459,27 @@ private slots:
         QCOMPARE(Form3->RadioGroup1->itemIndex(), 0);
         QCOMPARE(editorText(), QStringLiteral("kept"));
         QCOMPARE(status(), QStringLiteral("status kept"));
+    }
+
+    // A switch re-reads the designs into the same windows: however often the
+    // user switches, the windows hold the objects one switch leaves, and the
+    // pictures, the same in every module, keep their icons.
+    void switchingAgainAndAgainKeepsNothingBehind()
+    {
+        // The first switch makes what is made once (Qt's catalogue, a
+        // label's text layout).
+        switchTo(1);
+        switchTo(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<qsizetype> objects = objectCounts();
+        const QList<qint64> icons = iconKeys();
+
+        for (const int item : {1, 2, 0, 2, 1, 0})
+            switchTo(item);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(objectCounts(), objects);
+        QCOMPARE(iconKeys(), icons);
     }
 
     void missingModuleShowsTheFixedEnglishError_data()

@@ -52,6 +52,11 @@ class ReinitTest : public QObject
     TTestForm* form = nullptr;
     TOtherForm* other = nullptr;
 
+    QColor windowIconColour() const
+    {
+        return form->widget()->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -95,6 +100,7 @@ private slots:
         form->Memo1->editor()->setPlainText("user text");
         form->StatusBar1->setSimpleText("status text");
         const ModuleHandle a = currentResourceModule();
+        QCOMPARE(windowIconColour(), QColor(Qt::red));
 
         const ModuleHandle b = LoadLanguageModule(modulePath("B.DLL"));
         QVERIFY(b != 0 && b != a);
@@ -106,6 +112,8 @@ private slots:
         QCOMPARE(form->Choices->text(), QStringLiteral("jeden\ndva"));
         QCOMPARE(form->Memo1->text(), QStringLiteral("user text"));
         QCOMPARE(form->StatusBar1->SimpleText(), QStringLiteral("status text"));
+        // B's picture of the same name differs: it is shown, not A's kept.
+        QCOMPARE(windowIconColour(), QColor(Qt::blue));
         // B has no design of the other window: it keeps its state, no error.
         QCOMPARE(other->Caption(), QStringLiteral("Other A"));
         QCOMPARE(LoadMessage(kMsgEnterText), QStringLiteral("Zadejte text"));
@@ -116,10 +124,14 @@ private slots:
         const ModuleHandle current = currentResourceModule();
         const int references = ResourceModules::instance().referenceCount(current);
         form->setBounds(QRect(0, 0, 300, 200));
+        const qint64 icon = form->widget()->windowIcon().cacheKey();
         QCOMPARE(LoadLanguageModule(modulePath("B.DLL")), current);
         QCOMPARE(ResourceModules::instance().referenceCount(current), references);
         ReloadAllForms();
         QCOMPARE(form->bounds(), QRect(10, 20, 500, 350));
+        // The same picture keeps its icon: a new one would add its pixmaps
+        // to Qt's pixmap cache at every switch.
+        QCOMPARE(form->widget()->windowIcon().cacheKey(), icon);
     }
 
     void failedLoadChangesNothing()

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -245,6 +246,9 @@ private slots:
     void designErrorsNameTheProperty_data();
     void designErrorsNameTheProperty();
     void sizesInADesignAreBoundedToAScreen();
+    void windowsAreHeldToTheAvailableScreen_data();
+    void windowsAreHeldToTheAvailableScreen();
+    void anchoredControlsFollowAWindowHeldSmaller();
     void picturesBeyondTheBudgetAreAnInvalidValue_data();
     void picturesBeyondTheBudgetAreAnInvalidValue();
     void longNamesInErrorsAreCutAsMessagesAre();
@@ -747,6 +751,114 @@ void ControlsTest::sizesInADesignAreBoundedToAScreen()
     QCOMPARE(form->component<TBevel>("Bevel9")->bounds(), QRect(kMaxExtent, 100, kMaxExtent, 0));
     QCOMPARE(form->component<TImageList>("ImageList9")->size(), QSize(256, 256));
     delete form;
+}
+
+void ControlsTest::windowsAreHeldToTheAvailableScreen_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    // The client size the window keeps; empty: the largest the screen holds.
+    QTest::addColumn<QSize>("kept");
+    // Where the window stays; null: anywhere within the screen.
+    QTest::addColumn<QPoint>("place");
+
+    QTest::newRow("a sizeable window of the largest size")
+        << QByteArray(" Width = 16384\n Height = 16384\n") << QSize() << QPoint();
+    QTest::newRow("a fixed dialog of the largest size")
+        << QByteArray(" BorderStyle = bsDialog\n ClientWidth = 16376\n ClientHeight = 16357\n") << QSize()
+        << QPoint();
+    QTest::newRow("a centred window of the largest size")
+        << QByteArray(" Position = poScreenCenter\n Width = 16384\n Height = 16384\n") << QSize() << QPoint();
+    QTest::newRow("a minimum larger than the screen")
+        << QByteArray(" Width = 400\n Height = 300\n Constraints.MinWidth = 16384\n"
+                      " Constraints.MinHeight = 16384\n")
+        << QSize() << QPoint();
+    QTest::newRow("a window placed far past the screen's edges")
+        << QByteArray(" Left = 16000\n Top = -16000\n Width = 400\n Height = 300\n") << QSize(392, 273)
+        << QPoint();
+    QTest::newRow("a window placed far past the other edges")
+        << QByteArray(" Left = -16000\n Top = 16000\n Width = 400\n Height = 300\n") << QSize(392, 273)
+        << QPoint();
+    QTest::newRow("a window partly past the edge keeps its size and place")
+        << QByteArray(" Left = 500\n Top = 20\n Width = 400\n Height = 300\n") << QSize(392, 273)
+        << QPoint(500, 20);
+}
+
+void ControlsTest::windowsAreHeldToTheAvailableScreen()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QSize, kept);
+    QFETCH(QPoint, place);
+    const QByteArray design = "object Form2: TTestForm\n" + properties + "end\n";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize largest = area.size() - QSize(kFrameWidth, kFrameHeight);
+    const QSize expected = kept.isValid() ? kept : largest;
+    auto form = std::make_unique<TTestForm>(nullptr);
+    // The window's client size and outer rectangle after each step.
+    const auto check = [&](const char* when) {
+        QWidget* window = form->widget();
+        const QRect outer(window->pos(), window->size() + QSize(kFrameWidth, kFrameHeight));
+        const QString seen = QStringLiteral("%1: %2x%3 at %4,%5, minimum %6x%7")
+                                 .arg(QLatin1String(when))
+                                 .arg(window->width())
+                                 .arg(window->height())
+                                 .arg(window->x())
+                                 .arg(window->y())
+                                 .arg(window->minimumWidth())
+                                 .arg(window->minimumHeight());
+        QVERIFY2(window->size() == expected, qPrintable(seen));
+        QVERIFY2(outer.width() <= area.width() && outer.height() <= area.height(), qPrintable(seen));
+        // The title bar is within reach: all its height, half its width.
+        const QRect titleBar(outer.topLeft(), QSize(outer.width(), kFrameHeight));
+        QVERIFY2(titleBar.top() >= area.top() && titleBar.bottom() <= area.bottom(), qPrintable(seen));
+        QVERIFY2((titleBar & area).width() >= outer.width() / 2, qPrintable(seen));
+        QVERIFY2(window->minimumSize().boundedTo(largest) == window->minimumSize(), qPrintable(seen));
+        QVERIFY2(place.isNull() || window->pos() == place, qPrintable(seen));
+    };
+    TReader(design, m_module).ReadRootComponent(form.get());
+    check("read");
+    if (QTest::currentTestFailed())
+        return;
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form->widget()));
+    check("shown");
+    if (QTest::currentTestFailed())
+        return;
+    // A language switch reads the design again into the shown window.
+    InheritedReader(design, m_module).ReadRootComponent(form.get());
+    check("read again while shown");
+}
+
+// A design a little larger than the screen: its controls keep the
+// distances the design gives to the window's edges, inside the smaller
+// window as on a screen that held it.
+void ControlsTest::anchoredControlsFollowAWindowHeldSmaller()
+{
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize client = area - QSize(kFrameWidth, kFrameHeight) + QSize(100, 100);
+    const QByteArray design = QStringLiteral("object Form2: TTestForm\n"
+                                             "  ClientWidth = %1\n"
+                                             "  ClientHeight = %2\n"
+                                             "  object Bevel9: TBevel\n"
+                                             "    Left = 8\n"
+                                             "    Top = 8\n"
+                                             "    Width = %3\n"
+                                             "    Height = %4\n"
+                                             "    Anchors = [akLeft, akTop, akRight, akBottom]\n"
+                                             "  end\n"
+                                             "end\n")
+                                  .arg(client.width())
+                                  .arg(client.height())
+                                  .arg(client.width() - 16)
+                                  .arg(client.height() - 16)
+                                  .toLatin1();
+    auto form = std::make_unique<TTestForm>(nullptr);
+    TReader(design, m_module).ReadRootComponent(form.get());
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form->widget()));
+    const QSize held = form->widget()->size();
+    QCOMPARE(held, area - QSize(kFrameWidth, kFrameHeight));
+    QCOMPARE(form->component<TBevel>("Bevel9")->widget()->geometry(),
+             QRect(8, 8, held.width() - 16, held.height() - 16));
 }
 
 void ControlsTest::picturesBeyondTheBudgetAreAnInvalidValue_data()

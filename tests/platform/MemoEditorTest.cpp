@@ -8,9 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using quilmo::platform::MemoEditor;
 
@@ -199,6 +206,100 @@ private slots:
         m_editor->paste();
         QCOMPARE(m_editor->text(), QStringLiteral("a\nb\nc\nd"));
         QCOMPARE(m_editor->lineCount(), 4);
+    }
+
+    // A byte order mark is a character like any other: a text copied
+    // starting with one is pasted starting with one, by every way in. Qt's
+    // QMimeData::text() reads UTF-8 bytes with QString::fromUtf8, which
+    // drops it, and so does QPlainTextEdit.
+    void pastedTextKeepsItsByteOrderMarks_data()
+    {
+        // Bytes another program put on the clipboard, or a text this one did.
+        QTest::addColumn<QVariant>("copied");
+        QTest::addColumn<QString>("pasted");
+        const QString mark(QChar(0xFEFF));
+        const QByteArray markBytes("\xEF\xBB\xBF");
+        QTest::newRow("bytes starting with a mark") << QVariant(markBytes + "abc") << mark + "abc";
+        QTest::newRow("bytes starting with two marks")
+            << QVariant(markBytes + markBytes + "a") << mark + mark + "a";
+        QTest::newRow("bytes with a mark inside") << QVariant("ab" + markBytes + "c") << "ab" + mark + "c";
+        QTest::newRow("bytes without a mark")
+            << QVariant(QByteArray("\xC5\xBE") + "aba") << QString::fromUtf8("žaba");
+        QTest::newRow("text starting with a mark") << QVariant(mark + "abc") << mark + "abc";
+    }
+    void pastedTextKeepsItsByteOrderMarks()
+    {
+        QFETCH(QVariant, copied);
+        QFETCH(QString, pasted);
+        const auto mimeData = [&] {
+            auto* data = new QMimeData;
+            if (copied.typeId() == QMetaType::QByteArray)
+                data->setData(QStringLiteral("text/plain"), copied.toByteArray());
+            else
+                data->setText(copied.toString());
+            return data;
+        };
+        const auto fromMenu = [this] {
+            QTimer::singleShot(0, this, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu != nullptr);
+                menu->findChild<QAction*>(QStringLiteral("edit-paste"))->trigger();
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QCoreApplication::sendEvent(m_editor, &event);
+        };
+        const auto byDrop = [&] {
+            const std::unique_ptr<QMimeData> dropped(mimeData());
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dropped.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(m_editor->viewport(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dropped.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(m_editor->viewport(), &drop);
+        };
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Ctrl+V", [this] { QTest::keyClick(m_editor, Qt::Key_V, Qt::ControlModifier); }},
+            {"the context menu", fromMenu},
+            {"the toolbar", [this] { m_editor->paste(); }},
+            {"a drop", byDrop},
+        };
+        for (const auto& [way, paste] : ways) {
+            m_editor->setPlainText(QString());
+            QGuiApplication::clipboard()->setMimeData(mimeData());
+            paste();
+            QVERIFY2(m_editor->text() == pasted, way);
+        }
+    }
+
+    // A format character takes no room where Qt draws it: the caret and
+    // the clicks must not stand off the letters drawn after it.
+    void formatCharactersTakeNoRoom_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a leading byte order mark") << QChar(0xFEFF) + QStringLiteral("abc");
+        QTest::newRow("a soft hyphen") << QStringLiteral("ab") + QChar(0x00AD) + "cd";
+        QTest::newRow("an isolate and its end")
+            << QStringLiteral("a") + QChar(0x2066) + "b" + QChar(0x2069) + "c";
+    }
+    void formatCharactersTakeNoRoom()
+    {
+        QFETCH(QString, text);
+        m_editor->setPlainText(text);
+        QFont font = m_editor->font();
+        font.setKerning(false);
+        QTextLayout reference(text, font);
+        reference.beginLayout();
+        reference.createLine();
+        reference.endLayout();
+        const int origin = m_editor->rectAt(0).x();
+        for (int stop = 0;;) {
+            const qreal expected = reference.lineAt(0).cursorToX(stop);
+            QVERIFY2(qAbs(m_editor->rectAt(stop).x() - origin - expected) <= 1,
+                     qPrintable(QStringLiteral("position %1").arg(stop)));
+            const int next = reference.nextCursorPosition(stop);
+            if (next == stop)
+                break;
+            stop = next;
+        }
     }
 
     // A letter composed by the input method is typing: it joins the run
