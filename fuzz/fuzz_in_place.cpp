@@ -29,20 +29,27 @@ void fail(const char* what)
     std::abort();
 }
 
-const std::string& folder()
+// A folder of its own, removed when the run ends. Its name is kept in plain
+// storage: a string would be destroyed before the handler that needs it.
+char folderName[] = "/tmp/fuzz_in_place.XXXXXX";
+
+void removeFolder()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_in_place.XXXXXX";
-        if (!::mkdtemp(name))
+    for (const char* file : {"/text", "/expected", "/text.orig"})
+        ::unlink((std::string(folderName) + file).c_str());
+    ::rmdir(folderName);
+}
+
+std::string folder()
+{
+    static const bool made = [] {
+        if (!::mkdtemp(folderName))
             fail("no folder to work in");
-        std::atexit([] {
-            for (const char* file : {"/text", "/expected", "/text.orig"})
-                ::unlink((folder() + file).c_str());
-            ::rmdir(folder().c_str());
-        });
-        return std::string(name);
+        std::atexit(removeFolder);
+        return true;
     }();
-    return path;
+    (void)made;
+    return folderName;
 }
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size, mode_t mode)
