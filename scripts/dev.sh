@@ -28,7 +28,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr
     clang libclang-rt-14-dev
-    xvfb xauth xdotool xclip x11-utils imagemagick openbox
+    xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
     dbus at-spi2-core python3-pyatspi
     desktop-file-utils appstream clang-format
     g++-mingw-w64-x86-64-posix wine64

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -34,6 +36,11 @@ constexpr int kCaretWidth = 1;
 constexpr int kBmpSize = 0x10000;
 // Lines longer than this keep checkpoints this far apart.
 constexpr qsizetype kStride = 1024;
+// Caret stops and words are found in a window of about this many units
+// around the caret, never in the whole line: Qt's rules for them need only
+// the neighbourhood, and a keystroke in a line of megabytes stays as cheap
+// as in a short one.
+constexpr qsizetype kWindow = 1024;
 
 bool isModifierKey(int key)
 {
@@ -90,15 +97,11 @@ qsizetype characterStartBefore(QStringView text, qsizetype at)
     return at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate() ? at - 2 : at - 1;
 }
 
-enum class CharClass { Space, Word, Other };
-
-CharClass classOf(char32_t character)
+// Below U+0300 no character is a mark, a joiner, a regional indicator or a
+// Prepend character: between two of them there is always a caret stop.
+bool isPlain(QChar unit)
 {
-    if (character == u'\n' || QChar::isSpace(character))
-        return CharClass::Space;
-    if (QChar::isLetterOrNumber(character) || isMark(character) || character == u'_')
-        return CharClass::Word;
-    return CharClass::Other;
+    return unit.unicode() < 0x300;
 }
 
 // Line breaks as LF: CR LF and a lone CR (pasted from other systems) and the
@@ -542,68 +545,171 @@ void MemoEditor::updatePrimarySelection() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
+bool MemoEditor::isWindowEdge(qsizetype at) const
+{
+    // Between two letters of one script: no cluster (emoji sequence, flag
+    // pair, letter with marks, Indic syllable) spans such a place, and Qt
+    // gives the characters after it the same script in a window starting
+    // there as in the whole line, so their stops are the same. (Before a
+    // space or an emoji it would not: such a character at a window's start
+    // takes the script of what follows it.)
+    // Hangul jamo and Thai and Lao SARA AM are letters that join the one
+    // before them.
+    const QChar before = m_text[at - 1];
+    const QChar after = m_text[at];
+    const bool joinsPrevious =
+        after.script() == QChar::Script_Hangul || after == QChar(0x0E33) || after == QChar(0x0EB3);
+    return before.isLetter() && after.isLetter() && !joinsPrevious && before.script() == after.script() &&
+           before.script() > QChar::Script_Common;
+}
+
+qsizetype MemoEditor::windowStart(qsizetype position) const
+{
+    // The line's start, or a window's edge at most kWindow units back; with
+    // none there, a place that is at least a whole character.
+    const qsizetype start = lineStart(lineOf(position));
+    const qsizetype limit = qMax(start, position - kWindow);
+    for (qsizetype at = position; at > limit; --at) {
+        if (isWindowEdge(at))
+            return at;
+    }
+    return limit > start && m_text[limit].isLowSurrogate() ? limit - 1 : limit;
+}
+
+qsizetype MemoEditor::windowEnd(qsizetype position) const
+{
+    const qsizetype end = lineEnd(lineOf(position));
+    const qsizetype limit = qMin(end, position + kWindow);
+    for (qsizetype at = position; at < limit; ++at) {
+        if (isWindowEdge(at))
+            return at;
+    }
+    return limit < end && m_text[limit].isLowSurrogate() ? limit - 1 : limit;
+}
+
+const std::vector<qsizetype>& MemoEditor::stopsAround(qsizetype position, bool forward, qsizetype reach) const
+{
+    // Walks through a line (painting, hit-testing) ask stop after stop: one
+    // window serves them until the walk leaves it. Its start is a true
+    // stop; its end is one when the line or a window's edge is there.
+    StopWindow& window = m_stopWindow;
+    const bool holds = window.revision == m_revision && window.from <= position &&
+                       (forward ? !window.stops.empty() && window.stops.back() > position
+                                : window.from < position && position <= window.to);
+    if (holds)
+        return window.stops;
+    const qsizetype end = lineEnd(lineOf(position));
+    window.revision = m_revision;
+    window.from = windowStart(forward ? position : position - 1);
+    window.to = windowEnd(qMin(end, position + reach));
+    window.stops.clear();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + window.from,
+                               window.to - window.from);
+    for (qsizetype stop = 0; stop >= 0; stop = finder.toNextBoundary())
+        window.stops.push_back(window.from + stop);
+    if (window.to != end && !isWindowEdge(window.to))
+        window.stops.pop_back();
+    return window.stops;
+}
+
 qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
 {
     const qsizetype size = m_text.size();
     if (position >= size)
         return size;
-    if (m_text[position] == u'\n')
+    if (m_text[position] == u'\n' ||
+        (isPlain(m_text[position]) && (position + 1 == size || isPlain(m_text[position + 1]))))
         return position + 1;
-    auto next = [&](qsizetype at) { return at + (codePointAt(m_text, at) > 0xFFFF ? 2 : 1); };
-    // A letter and the marks that follow it are one place for the caret.
-    position = next(position);
-    while (position < size && isMark(codePointAt(m_text, position)))
-        position = next(position);
-    return position;
+    // A cluster longer than the window (a letter under a hundred marks)
+    // is looked for in a wider one.
+    for (qsizetype reach = kWindow;; reach *= 4) {
+        const std::vector<qsizetype>& stops = stopsAround(position, true, reach);
+        const auto next = std::upper_bound(stops.begin(), stops.end(), position);
+        if (next != stops.end())
+            return *next;
+    }
 }
 
 qsizetype MemoEditor::previousCursorPosition(qsizetype position) const
 {
     if (position <= 0)
         return 0;
-    position = characterStartBefore(m_text, position);
-    while (position > 0 && m_text[position] != u'\n' && isMark(codePointAt(m_text, position)) &&
-           m_text[position - 1] != u'\n')
-        position = characterStartBefore(m_text, position);
-    return position;
+    if (m_text[position - 1] == u'\n' ||
+        (isPlain(m_text[position - 1]) && (position == 1 || isPlain(m_text[position - 2]))))
+        return position - 1;
+    const std::vector<qsizetype>& stops = stopsAround(position, false, kWindow);
+    return *(std::lower_bound(stops.begin(), stops.end(), position) - 1);
+}
+
+qsizetype MemoEditor::wordMove(qsizetype position, bool forward) const
+{
+    // Qt's editors move by words as their layout says; that is asked of a
+    // layout of the window around the caret, and of a wider one when the
+    // move runs to its edge. Across a line break the move is one step, as
+    // there.
+    const qsizetype line = lineOf(position);
+    const qsizetype start = lineStart(line);
+    const qsizetype end = lineEnd(line);
+    if (forward && position >= end)
+        return qMin(position + 1, m_text.size());
+    if (!forward && position <= start)
+        return qMax(position - 1, qsizetype(0));
+    for (qsizetype reach = kWindow;; reach *= 4) {
+        const qsizetype from = forward ? windowStart(position) : windowStart(qMax(start, position - reach));
+        const qsizetype to = forward ? qMin(end, position + reach) : position;
+        const QTextLayout layout(m_text.sliced(from, to - from));
+        const auto offset = static_cast<int>(position - from);
+        const qsizetype found =
+            from + (forward ? layout.nextCursorPosition(offset, QTextLayout::SkipWords)
+                            : layout.previousCursorPosition(offset, QTextLayout::SkipWords));
+        if (forward ? found < to || to == end : found > from || from == start)
+            return found;
+    }
 }
 
 qsizetype MemoEditor::nextWordStart(qsizetype position) const
 {
-    const qsizetype size = m_text.size();
-    if (position >= size)
-        return size;
-    const CharClass start = classOf(m_text[position].unicode());
-    if (start != CharClass::Space) {
-        while (position < size && classOf(m_text[position].unicode()) == start)
-            position = nextCursorPosition(position);
-    }
-    while (position < size && classOf(m_text[position].unicode()) == CharClass::Space)
-        position = nextCursorPosition(position);
-    return position;
+    return wordMove(position, true);
 }
 
 qsizetype MemoEditor::previousWordStart(qsizetype position) const
 {
-    while (position > 0 && classOf(m_text[position - 1].unicode()) == CharClass::Space)
-        position = previousCursorPosition(position);
-    if (position == 0)
-        return 0;
-    const CharClass word = classOf(m_text[previousCursorPosition(position)].unicode());
-    while (position > 0 && classOf(m_text[previousCursorPosition(position)].unicode()) == word)
-        position = previousCursorPosition(position);
-    return position;
+    return wordMove(position, false);
+}
+
+bool MemoEditor::endsWordAt(qsizetype position) const
+{
+    // Whether the character before `position` is a space or punctuation to
+    // Qt's word moves: a word move from it over a letter after it stops
+    // between the two.
+    const qsizetype from = characterStartBefore(m_text, position);
+    const QString probe = m_text.sliced(from, position - from) + u'a';
+    return QTextLayout(probe).nextCursorPosition(0, QTextLayout::SkipWords) == position - from;
+}
+
+qsizetype MemoEditor::wordStart(qsizetype position) const
+{
+    // As Qt's editors take the word under the caret: from inside or at the
+    // start of a word, back to its start; at the line's end, only over a
+    // word that ends there.
+    const qsizetype line = lineOf(position);
+    if (position == lineStart(line))
+        return position;
+    if (position == lineEnd(line))
+        return endsWordAt(position) ? position : wordMove(position, false);
+    return wordMove(position + 1, false);
 }
 
 qsizetype MemoEditor::wordEnd(qsizetype position) const
 {
-    const qsizetype size = m_text.size();
-    if (position >= size || m_text[position] == u'\n')
+    // A word move without the spaces after the word.
+    const qsizetype end = lineEnd(lineOf(position));
+    if (position >= end)
         return position;
-    const CharClass word = classOf(m_text[position].unicode());
-    while (position < size && m_text[position] != u'\n' && classOf(m_text[position].unicode()) == word)
-        position = nextCursorPosition(position);
-    return position;
+    qsizetype found = wordMove(position, true);
+    while (found > position && QChar::isSpace(m_text[found - 1].unicode()))
+        --found;
+    return found;
 }
 
 qsizetype MemoEditor::verticalMove(qsizetype lines, bool keepAnchor)
@@ -1287,11 +1393,10 @@ void MemoEditor::dragTo(QPoint point)
     const qsizetype position = positionAt(point);
     if (m_wordAnchorStart >= 0) {
         // After a double click the selection grows by whole words.
-        if (position < m_wordAnchorStart) {
-            setSelection(m_wordAnchorEnd, previousWordStart(qMin(position + 1, m_text.size())));
-        } else {
-            setSelection(m_wordAnchorStart, qMax(m_wordAnchorEnd, wordEnd(position)));
-        }
+        if (position < m_wordAnchorStart)
+            setSelection(m_wordAnchorEnd, wordStart(position));
+        else
+            setSelection(m_wordAnchorStart, qMax(m_wordAnchorEnd, wordEnd(wordStart(position))));
     } else {
         setCursorPosition(position, true);
     }
@@ -1312,13 +1417,8 @@ void MemoEditor::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const qsizetype position = positionAt(event->position().toPoint());
-    qsizetype start = position;
-    if (position < m_text.size() && m_text[position] != u'\n') {
-        const CharClass word = classOf(m_text[position].unicode());
-        while (start > 0 && m_text[start - 1] != u'\n' && classOf(m_text[start - 1].unicode()) == word)
-            start = previousCursorPosition(start);
-    }
-    const qsizetype end = wordEnd(position);
+    const qsizetype start = wordStart(position);
+    const qsizetype end = wordEnd(start);
     m_wordAnchorStart = start;
     m_wordAnchorEnd = end;
     m_selecting = true;

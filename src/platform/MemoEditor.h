@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -158,11 +159,23 @@ private:
     qreal widthOf(QStringView text, qreal x = 0) const;
     void resetMetrics();
 
+    // Caret stops, words and the word under a double click are those of
+    // Qt's own editors on the same text, found in a window of the line.
     qsizetype nextCursorPosition(qsizetype position) const;
     qsizetype previousCursorPosition(qsizetype position) const;
     qsizetype nextWordStart(qsizetype position) const;
     qsizetype previousWordStart(qsizetype position) const;
+    qsizetype wordStart(qsizetype position) const;
     qsizetype wordEnd(qsizetype position) const;
+    qsizetype wordMove(qsizetype position, bool forward) const;
+    bool endsWordAt(qsizetype position) const;
+    // Where a window of the line around `position` may start and end.
+    bool isWindowEdge(qsizetype at) const;
+    qsizetype windowStart(qsizetype position) const;
+    qsizetype windowEnd(qsizetype position) const;
+    // The caret stops of a window of the line holding `position`: from it
+    // on when going `forward` (at least `reach` units), else up to it.
+    const std::vector<qsizetype>& stopsAround(qsizetype position, bool forward, qsizetype reach) const;
     qsizetype verticalMove(qsizetype lines, bool keepAnchor);
 
     int visibleLines() const;
@@ -187,6 +200,14 @@ private:
     // For each long line, where every kStride-th unit or so lies: finding a
     // column's x then walks at most one stride, not the whole line.
     mutable std::unordered_map<qsizetype, std::vector<Checkpoint>> m_checkpoints;
+    struct StopWindow
+    {
+        quint64 revision = std::numeric_limits<quint64>::max();
+        qsizetype from = 0;
+        qsizetype to = 0;
+        std::vector<qsizetype> stops;
+    };
+    mutable StopWindow m_stopWindow;
     qreal m_lineHeight = 1;
     qreal m_ascent = 0;
     qreal m_tabWidth = 80;

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
@@ -20,6 +21,74 @@
 #include <memory>
 
 using quilmo::platform::MemoEditor;
+
+namespace {
+
+// One of the two boxes the keys are judged on, seen through the same calls.
+struct Box
+{
+    QWidget* widget;
+    std::function<void(const QString&)> setText;
+    std::function<QString()> text;
+    std::function<void(qsizetype)> place;
+    std::function<std::pair<qsizetype, qsizetype>()> anchorAndCaret;
+};
+
+Box boxOf(MemoEditor* editor)
+{
+    return {editor, [editor](const QString& text) { editor->setPlainText(text); },
+            [editor] { return editor->text(); }, [editor](qsizetype at) { editor->setCursorPosition(at); },
+            [editor] { return std::pair(editor->anchorPosition(), editor->cursorPosition()); }};
+}
+
+Box boxOf(QPlainTextEdit* edit)
+{
+    const auto place = [edit](qsizetype at) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(static_cast<int>(at));
+        edit->setTextCursor(cursor);
+    };
+    return {edit, [edit](const QString& text) { edit->setPlainText(text); },
+            [edit] { return edit->toPlainText(); }, place,
+            [edit] {
+                const QTextCursor cursor = edit->textCursor();
+                return std::pair(qsizetype(cursor.anchor()), qsizetype(cursor.position()));
+            }};
+}
+
+// Where the caret stops pressing `key` again and again from `start`, until
+// it stops moving or leaves the text from `low` on.
+QList<qsizetype> stopsOf(const Box& box, qsizetype start, QKeyCombination key, qsizetype low = 0)
+{
+    box.place(start);
+    QList<qsizetype> stops{start};
+    for (qsizetype presses = box.text().size() + 2; presses > 0; --presses) {
+        QTest::keyClick(box.widget, key.key(), key.keyboardModifiers());
+        const qsizetype at = box.anchorAndCaret().second;
+        if (at == stops.back() || at < low)
+            break;
+        stops.append(at);
+    }
+    return stops;
+}
+
+// What `key` leaves at each of `stops`, each time from the same text: the
+// text, the anchor and the caret.
+QStringList afterKeyAt(const Box& box, const QString& text, const QList<qsizetype>& stops,
+                       QKeyCombination key)
+{
+    QStringList results;
+    for (qsizetype stop : stops) {
+        box.setText(text);
+        box.place(stop);
+        QTest::keyClick(box.widget, key.key(), key.keyboardModifiers());
+        const auto [anchor, caret] = box.anchorAndCaret();
+        results.append(QStringLiteral("%1 %2 %3").arg(anchor).arg(caret).arg(box.text()));
+    }
+    return results;
+}
+
+} // namespace
 
 class MemoEditorTest : public QObject
 {
@@ -299,6 +368,94 @@ private slots:
             if (next == stop)
                 break;
             stop = next;
+        }
+    }
+
+    // The keys that move and delete by characters and words do what Qt's
+    // own editor does on the same text, whatever the script: stops around
+    // emoji sequences, flags, keycaps, letters with marks, Indic clusters.
+    // Right-to-left text is compared in logical order.
+    void keysMatchQtsEditor_data()
+    {
+        QTest::addColumn<QString>("text");
+        // Where the keys are judged from; before it, a long line's start
+        // that only puts the rest deep into the line.
+        QTest::addColumn<int>("from");
+        const QString mix = QString::fromUtf8(
+            "Ahoj 👋🏻 světe, 我们 שָׁלוֹם! c\u030Cau 🇸🇰 नमस्ते");
+        QTest::newRow("deep in a long line") << QStringLiteral("slovo ").repeated(500) + mix << 3000;
+        QTest::newRow("deep in a line with no two letters in a row")
+            << QString::fromUtf8("1, 2; 3. 👍🏽 ").repeated(80) + mix << 1120;
+        QTest::newRow("Slovak, precomposed") << QString::fromUtf8("Čučoriedky ťahajú žĺtok, ďaleko.") << 0;
+        QTest::newRow("Slovak, letters and carons apart")
+            << QString::fromUtf8("C\u030Cuc\u030Coriedky t\u030Cahaju\u0301 z\u030Cl\u0301tok.") << 0;
+        QTest::newRow("emoji with a skin tone") << QString::fromUtf8("👍🏽 ok 👋🏻!") << 0;
+        QTest::newRow("a family joined by ZWJ")
+            << QString::fromUtf8("👨‍👩‍👧 rodina 👨‍👩‍👧") << 0;
+        QTest::newRow("flags, two in a row") << QString::fromUtf8("🇸🇰🇨🇿 vlajky 🇸🇰") << 0;
+        QTest::newRow("keycaps") << QString::fromUtf8("1️⃣ 2️⃣3️⃣ #️⃣") << 0;
+        QTest::newRow("Devanagari") << QString::fromUtf8("नमस्ते दुनिया, क्षत्रिय") << 0;
+        QTest::newRow("Thai") << QString::fromUtf8("สวัสดีครับ ผม") << 0;
+        QTest::newRow("Chinese") << QString::fromUtf8("我们是中国人。你好") << 0;
+        QTest::newRow("Hebrew with points") << QString::fromUtf8("שָׁלוֹם עוֹלָם") << 0;
+        QTest::newRow("Arabic") << QString::fromUtf8("مرحبا بالعالم، كيف؟") << 0;
+        QTest::newRow("punctuation between words") << QString::fromUtf8("one, two... (x) a_b 3.5 it's") << 0;
+        QTest::newRow("a mix over lines")
+            << QString::fromUtf8(
+                   "Ahoj 👋🏻 světe,\n  我们 שָׁלוֹם!\n\nc\u030Cau 🇸🇰 नमस्ते")
+            << 0;
+    }
+    void keysMatchQtsEditor()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QPlainTextEdit reference;
+        reference.setFont(m_editor->font());
+        QTextOption leftToRight = reference.document()->defaultTextOption();
+        leftToRight.setTextDirection(Qt::LeftToRight);
+        reference.document()->setDefaultTextOption(leftToRight);
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+        const Box box = boxOf(m_editor);
+        const Box qt = boxOf(&reference);
+        box.setText(text);
+        qt.setText(text);
+
+        const qsizetype end = text.size();
+        const QList<qsizetype> stops = stopsOf(qt, from, Qt::Key_Right);
+        QCOMPARE(stopsOf(box, from, Qt::Key_Right), stops);
+        QCOMPARE(stopsOf(box, end, Qt::Key_Left, from), stopsOf(qt, end, Qt::Key_Left, from));
+        QCOMPARE(stopsOf(box, from, Qt::CTRL | Qt::Key_Right), stopsOf(qt, from, Qt::CTRL | Qt::Key_Right));
+        QCOMPARE(stopsOf(box, end, Qt::CTRL | Qt::Key_Left, from),
+                 stopsOf(qt, end, Qt::CTRL | Qt::Key_Left, from));
+        for (QKeyCombination key :
+             {QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::Key_Backspace), Qt::CTRL | Qt::Key_Delete,
+              Qt::CTRL | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_Right, Qt::SHIFT | Qt::Key_Left}) {
+            QCOMPARE(afterKeyAt(box, text, stops, key), afterKeyAt(qt, text, stops, key));
+        }
+
+        // A click anywhere lands on a stop; a double click at a stop takes
+        // the word Qt's editor takes there.
+        box.setText(text);
+        m_editor->setCursorPosition(end);
+        m_editor->ensureCursorVisible();
+        for (int x = 0; x < m_editor->viewport()->width(); x += 3) {
+            QTest::mouseClick(m_editor->viewport(), Qt::LeftButton, {},
+                              QPoint(x, m_editor->rectAt(0).center().y()));
+            const qsizetype at = m_editor->cursorPosition();
+            QVERIFY2(at < from || stops.contains(at), qPrintable(QStringLiteral("x %1").arg(x)));
+        }
+        for (qsizetype stop : stops) {
+            QTextCursor word(reference.document());
+            word.setPosition(static_cast<int>(stop));
+            word.select(QTextCursor::WordUnderCursor);
+            const QPoint at = m_editor->rectAt(stop).center();
+            QMouseEvent press(QEvent::MouseButtonDblClick, at, m_editor->viewport()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(m_editor->viewport(), &press);
+            QTest::mouseRelease(m_editor->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(std::pair(m_editor->selectionStart(), m_editor->selectionEnd()),
+                     std::pair(qsizetype(word.selectionStart()), qsizetype(word.selectionEnd())));
         }
     }
 
