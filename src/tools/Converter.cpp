@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <unistd.h>
 
@@ -14,9 +15,18 @@ namespace quilmo_convert {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 17;
-// What a UTF-8 block may carry over to the next: a cut-off sequence, or a
-// base letter and the first byte of a mark.
+constexpr std::size_t kPage = 4096;
+// Every read lands on a page boundary, kPage bytes into the input block;
+// what a UTF-8 block carries over to the next (a cut-off sequence, or a base
+// letter and the first byte of a mark: at most 4 bytes) is put just before
+// it, so the next block is contiguous.
+constexpr std::size_t kReadAt = kPage;
 constexpr std::size_t kCarriedOver = 4;
+
+unsigned char* newPageAlignedBlock(std::size_t size)
+{
+    return new (std::align_val_t{kPage}) unsigned char[size];
+}
 
 } // namespace
 
@@ -35,11 +45,15 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
+void Converter::PageAlignedDelete::operator()(unsigned char* block) const
+{
+    ::operator delete[](block, std::align_val_t{kPage});
+}
+
 Converter::Converter(const Options& options, const quilmo::PairTable& table)
     : m_input(options.input), m_output(options.output), m_bytes(quilmo::composeByteMap(table)),
-      m_characters(m_bytes), m_in(std::make_unique_for_overwrite<unsigned char[]>(kBlockSize + kCarriedOver)),
-      m_out(std::make_unique_for_overwrite<unsigned char[]>(
-          quilmo::CharacterMap::maxUtf8Output(kBlockSize + kCarriedOver)))
+      m_characters(m_bytes), m_in(newPageAlignedBlock(kReadAt + kBlockSize)),
+      m_out(newPageAlignedBlock(quilmo::CharacterMap::maxUtf8Output(kBlockSize + kCarriedOver)))
 {
 }
 
@@ -57,42 +71,45 @@ ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
 {
     ConversionResult result;
     quilmo::Utf8Validator validator;
-    std::uint64_t offset = 0; // of m_in[0] in the input
-    std::size_t held = 0;     // bytes the previous block left for this one
+    unsigned char* const readAt = m_in.get() + kReadAt;
+    std::uint64_t offset = 0; // of the block's first byte in the input
+    std::size_t held = 0;     // bytes the previous block left for this one, just before readAt
     for (;;) {
-        const ssize_t got = ::read(in, m_in.get() + held, kBlockSize);
+        const ssize_t got = ::read(in, readAt, kBlockSize);
+        unsigned char* const block = readAt - held;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             result.readError = errno;
-            emit(out, m_in.get(), held, report, result);
+            emit(out, block, held, report, result);
             return result;
         }
         const std::size_t size = held + static_cast<std::size_t>(got);
         const bool atEnd = got == 0;
         if (m_input == Encoding::Cp1250) {
             if (validator.isValid())
-                validator.feed(std::string_view(reinterpret_cast<const char*>(m_in.get()), size));
-            quilmo::applyByteMap(m_in.get(), size, m_bytes);
+                validator.feed(std::string_view(reinterpret_cast<const char*>(block), size));
+            quilmo::applyByteMap(block, size, m_bytes);
             if (m_output == Encoding::Utf8) {
                 std::size_t written = 0;
                 for (std::size_t i = 0; i < size; ++i)
-                    written += quilmo::encodeUtf8(quilmo::cp1250ToUnicode(m_in[i]), m_out.get() + written);
+                    written += quilmo::encodeUtf8(quilmo::cp1250ToUnicode(block[i]), m_out.get() + written);
                 emit(out, m_out.get(), written, report, result);
             } else {
-                emit(out, m_in.get(), size, report, result);
+                emit(out, block, size, report, result);
             }
         } else {
             std::size_t written = 0;
             std::size_t invalidAt = 0;
             const std::size_t used =
-                m_characters.convertUtf8(m_in.get(), size, atEnd, m_out.get(), written, &invalidAt);
+                m_characters.convertUtf8(block, size, atEnd, m_out.get(), written, &invalidAt);
             if (invalidAt != std::string::npos && result.firstInvalidByte == ConversionResult::kNone)
                 result.firstInvalidByte = offset + invalidAt;
             emit(out, m_out.get(), written, report, result);
-            held = size - used;
+            const std::size_t left = size - used;
+            std::memmove(readAt - left, block + used, left);
+            held = left;
             offset += used;
-            std::memmove(m_in.get(), m_in.get() + used, held);
         }
         if (result.writeError != 0)
             return result;

@@ -43,11 +43,17 @@ private:
     Encoding m_output;
     quilmo::ByteMap m_bytes;
     quilmo::CharacterMap m_characters;
+    struct PageAlignedDelete
+    {
+        void operator()(unsigned char* block) const;
+    };
+    using PageAlignedBlock = std::unique_ptr<unsigned char[], PageAlignedDelete>;
     // Left uninitialised: the pages an input never reaches are never touched,
     // which matters for a small input, where they would cost more than the
-    // conversion.
-    std::unique_ptr<unsigned char[]> m_in;
-    std::unique_ptr<unsigned char[]> m_out;
+    // conversion. Both start on a page: read() and write() copy into and out
+    // of a page-aligned buffer several times faster on some processors.
+    PageAlignedBlock m_in;
+    PageAlignedBlock m_out;
 };
 
 // Writes all of data to fd. False with errno set on failure.
