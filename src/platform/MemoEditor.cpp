@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
+#include <QTextFormat>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -41,6 +43,9 @@ constexpr qsizetype kStride = 1024;
 // the neighbourhood, and a keystroke in a line of megabytes stays as cheap
 // as in a short one.
 constexpr qsizetype kWindow = 1024;
+// An input method is shown this many units of the line each side of the
+// caret, never the whole of a long line.
+constexpr qsizetype kSurroundingReach = 1000;
 
 bool isModifierKey(int key)
 {
@@ -255,6 +260,7 @@ qsizetype MemoEditor::lineEnd(qsizetype line) const
 
 void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
 {
+    dropPreedit(true);
     const qsizetype firstLine = lineOf(from);
     const qsizetype lastLine = lineOf(to);
     // Within one long line and with no tab from the edit on, the letters after
@@ -322,11 +328,13 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
     m_changed = true;
     updateScrollBars();
     viewport()->update();
+    updateMicroFocus();
     emit textChanged();
 }
 
 void MemoEditor::resetText(QString text, qsizetype caret)
 {
+    dropPreedit(true);
     // The old text is let go first, so that both are never held here at once.
     m_text = QString();
     m_text = std::move(text);
@@ -344,6 +352,7 @@ void MemoEditor::resetText(QString text, qsizetype caret)
     m_changed = true;
     updateScrollBars();
     viewport()->update();
+    updateMicroFocus();
     emit textChanged();
     cursorMoved(oldCursor, oldAnchor);
 }
@@ -523,6 +532,9 @@ void MemoEditor::cursorMoved(qsizetype oldCursor, qsizetype oldAnchor)
     // they keep.
     m_goalX = -1;
     viewport()->update();
+    if (m_preedit)
+        updateScrollBars();
+    updateMicroFocus();
     if (m_cursor != oldCursor) {
         emit cursorPositionChanged();
         if (QAccessible::isActive()) {
@@ -745,8 +757,11 @@ void MemoEditor::resetMetrics()
     m_checkpoints.clear();
     ++m_revision;
     measureLines(0, lineCount() - 1);
+    if (m_preedit)
+        layoutPreedit();
     updateScrollBars();
     viewport()->update();
+    updateMicroFocus();
 }
 
 qreal MemoEditor::advance(char32_t character, qreal x) const
@@ -876,7 +891,11 @@ void MemoEditor::updateScrollBars()
     vertical->setPageStep(visible);
     vertical->setSingleStep(1);
     QScrollBar* horizontal = horizontalScrollBar();
-    const qreal content = m_widest + 2 * kMargin + kCaretWidth;
+    // The preedit widens the caret's line while it is shown.
+    const qreal widest =
+        m_preedit ? qMax(m_widest, m_lineWidths[static_cast<std::size_t>(lineOf(m_cursor))] + preeditWidth())
+                  : m_widest;
+    const qreal content = widest + 2 * kMargin + kCaretWidth;
     const qreal limit = std::numeric_limits<int>::max() / 2;
     horizontal->setRange(0, qMax(0, static_cast<int>(std::ceil(qMin(content, limit))) - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
@@ -894,7 +913,10 @@ QRect MemoEditor::rectAt(qsizetype position) const
 
 QRect MemoEditor::cursorRect() const
 {
-    return rectAt(m_cursor);
+    QRect rect = rectAt(m_cursor);
+    if (m_preedit)
+        rect.moveLeft(qRound(kMargin - horizontalScrollBar()->value() + xOf(m_cursor) + preeditCaretX()));
+    return rect;
 }
 
 qsizetype MemoEditor::positionAt(QPoint point) const
@@ -915,7 +937,7 @@ void MemoEditor::ensureCursorVisible()
     else if (line >= vertical->value() + visible)
         vertical->setValue(static_cast<int>(line - visible + 1));
     QScrollBar* horizontal = horizontalScrollBar();
-    const qreal x = xOf(m_cursor);
+    const qreal x = xOf(m_cursor) + preeditCaretX();
     const int room = viewport()->width() - 2 * kMargin - kCaretWidth;
     if (x < horizontal->value())
         horizontal->setValue(static_cast<int>(std::floor(x)));
@@ -926,12 +948,14 @@ void MemoEditor::ensureCursorVisible()
 void MemoEditor::scrollContentsBy(int, int)
 {
     viewport()->update();
+    updateMicroFocus();
 }
 
 void MemoEditor::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    updateMicroFocus();
 }
 
 void MemoEditor::changeEvent(QEvent* event)
@@ -957,6 +981,10 @@ void MemoEditor::paintEvent(QPaintEvent* event)
     const qsizetype selectionFrom = selectionStart();
     const qsizetype selectionTo = selectionEnd();
     const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    // The preedit stands at the caret: what follows it in the line is drawn
+    // that much further right.
+    const qsizetype preeditLine = m_preedit ? lineOf(m_cursor) : -1;
+    const qreal preeditShift = preeditWidth();
 
     for (qsizetype line = firstLine; line < lineCount(); ++line) {
         const qreal top = kMargin + (line - firstLine) * m_lineHeight;
@@ -965,8 +993,11 @@ void MemoEditor::paintEvent(QPaintEvent* event)
         if (top + m_lineHeight <= area.top())
             continue;
         const qsizetype end = lineEnd(line);
+        const qsizetype preeditAt = line == preeditLine ? m_cursor : end + 1;
+        const auto shiftAt = [&](qsizetype position) { return position >= preeditAt ? preeditShift : 0; };
         const Checkpoint from =
-            checkpointBefore(line, std::numeric_limits<qsizetype>::max(), area.left() - left);
+            checkpointBefore(line, std::numeric_limits<qsizetype>::max(),
+                             area.left() - left - (line == preeditLine ? preeditShift : 0));
         qsizetype position = lineStart(line) + from.offset;
         qreal x = from.x;
         // Past what lies left of the area, a whole letter with its marks at
@@ -977,14 +1008,16 @@ void MemoEditor::paintEvent(QPaintEvent* event)
         while (position < end) {
             const qsizetype next = qMin(nextCursorPosition(position), end);
             const qreal width = spanWidth(position, next, x);
-            if (left + x + width > area.left())
+            if (left + x + shiftAt(position) + width > area.left())
                 break;
             x += width;
             position = next;
         }
-        // Then runs of letters of one kind (selected or not, no tab inside),
-        // each drawn in one go, until the area's right edge.
-        while (position < end && left + x <= area.right() + 1) {
+        // Then runs of letters of one kind (selected or not, no tab inside,
+        // not across the preedit), each drawn in one go, until the area's
+        // right edge.
+        while (position < end && left + x + shiftAt(position) <= area.right() + 1) {
+            const qreal shift = shiftAt(position);
             const bool selected = position >= selectionFrom && position < selectionTo;
             qsizetype runEnd = position;
             qreal runWidth = 0;
@@ -992,27 +1025,32 @@ void MemoEditor::paintEvent(QPaintEvent* event)
                 runEnd = position + 1;
                 runWidth = advance(u'\t', x);
             } else {
-                while (runEnd < end && text[runEnd] != u'\t' &&
+                while (runEnd < end && text[runEnd] != u'\t' && (runEnd != preeditAt || runEnd == position) &&
                        (runEnd >= selectionFrom && runEnd < selectionTo) == selected &&
-                       left + x + runWidth <= area.right() + 1) {
+                       left + x + shift + runWidth <= area.right() + 1) {
                     const qsizetype next = qMin(nextCursorPosition(runEnd), end);
                     runWidth += spanWidth(runEnd, next, x + runWidth);
                     runEnd = next;
                 }
             }
-            const QRectF box(left + x, top, runWidth, m_lineHeight);
+            const QRectF box(left + x + shift, top, runWidth, m_lineHeight);
             if (selected)
                 painter.fillRect(box, colors.brush(QPalette::Highlight));
             if (text[position] != u'\t') {
                 painter.setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
-                painter.drawText(QPointF(left + x, top + m_ascent),
+                painter.drawText(QPointF(left + x + shift, top + m_ascent),
                                  QString(reinterpret_cast<const QChar*>(text + position), runEnd - position));
             }
             x += runWidth;
             position = runEnd;
         }
     }
-    if (hasFocus() && m_caretShown && !m_readOnly)
+    if (m_preedit && preeditLine >= firstLine) {
+        painter.setPen(colors.color(QPalette::Text));
+        m_preedit->draw(&painter,
+                        QPointF(left + xOf(m_cursor), kMargin + (preeditLine - firstLine) * m_lineHeight));
+    }
+    if (hasFocus() && m_caretShown && !m_readOnly && (!m_preedit || m_preeditCaretShown))
         painter.fillRect(cursorRect(), colors.color(QPalette::Text));
 }
 
@@ -1051,6 +1089,8 @@ void MemoEditor::focusInEvent(QFocusEvent* event)
 void MemoEditor::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Qt has asked the input method to commit already; what it kept goes.
+    dropPreedit(false);
     m_blink.stop();
     m_caretShown = false;
     viewport()->update();
@@ -1302,41 +1342,175 @@ void MemoEditor::keyPressEvent(QKeyEvent* event)
 
 void MemoEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (m_readOnly || (event->commitString().isEmpty() && event->replacementLength() == 0)) {
+    if (m_readOnly) {
         event->ignore();
         return;
     }
-    edit(Edit::Typing, [&] {
-        if (event->replacementLength() > 0 && !hasSelection())
-            setSelection(m_cursor + event->replacementStart(),
-                         m_cursor + event->replacementStart() + event->replacementLength());
-        typeText(event->commitString());
-    });
+    // The event brings the whole composition anew: the old preedit goes
+    // without telling the input method, which is the one replacing it.
+    dropPreedit(false);
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        const Edit kind = hasSelection() ? Edit::Other : Edit::Typing;
+        edit(kind, [&] { commitInput(*event); });
+        // A letter composed over a selection starts a run, as a typed one.
+        if (kind == Edit::Other && m_lastEdit == Edit::Other)
+            m_lastEdit = Edit::Typing;
+        m_goalX = -1;
+    } else if (!event->preeditString().isEmpty() && hasSelection()) {
+        // As in Qt's editors, a composition starts by taking the selection's
+        // place.
+        edit(Edit::Other, [this] { typeText(QString()); });
+    }
+    const auto [from, to] = surroundingRange();
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        // Counted in the text the input method was shown.
+        if (attribute.type == QInputMethodEvent::Selection)
+            setSelection(qBound(from, from + attribute.start, to),
+                         qBound(from, from + attribute.start + attribute.length, to));
+    }
+    setPreedit(*event);
     event->accept();
+}
+
+void MemoEditor::commitInput(const QInputMethodEvent& event)
+{
+    // As in Qt's editors: the selection goes first, and the range to replace
+    // is counted from where that leaves the caret.
+    const QString typed = withLineFeeds(event.commitString());
+    const qsizetype oldCursor = m_cursor;
+    const qsizetype oldAnchor = m_anchor;
+    if (hasSelection())
+        replaceRange(selectionStart(), selectionEnd(), {});
+    // The caret ends after the commit when that touches it, and otherwise
+    // stays with its letters.
+    const qsizetype from = qBound(qsizetype(0), m_cursor + event.replacementStart(), m_text.size());
+    const qsizetype to = qBound(from, from + event.replacementLength(), m_text.size());
+    if (!typed.isEmpty() || from != to) {
+        const bool touchesCaret = from <= m_cursor && m_cursor <= to;
+        replaceRange(from, to, typed);
+        if (touchesCaret)
+            m_cursor = m_anchor = from + typed.size();
+    }
+    cursorMoved(oldCursor, oldAnchor);
+    ensureCursorVisible();
+}
+
+void MemoEditor::setPreedit(const QInputMethodEvent& event)
+{
+    const QString& preedit = event.preeditString();
+    if (preedit.isEmpty()) {
+        viewport()->update();
+        updateMicroFocus();
+        return;
+    }
+    m_preedit = std::make_unique<QTextLayout>(preedit, m_drawFont);
+    m_preeditCaret = static_cast<int>(preedit.size());
+    m_preeditCaretShown = true;
+    QList<QTextLayout::FormatRange> formats;
+    bool formatted = false;
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            m_preeditCaret = qBound(0, attribute.start, static_cast<int>(preedit.size()));
+            m_preeditCaretShown = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            formatted = true;
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid())
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    // An input method that says nothing of the looks gets the usual
+    // underline, so that the composition stands out from the text.
+    if (!formatted) {
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        formats.append({0, static_cast<int>(preedit.size()), underline});
+    }
+    m_preedit->setFormats(formats);
+    layoutPreedit();
+    updateScrollBars();
+    ensureCursorVisible();
+    restartBlink();
+    viewport()->update();
+    updateMicroFocus();
+}
+
+void MemoEditor::layoutPreedit()
+{
+    m_preedit->setFont(m_drawFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    m_preedit->setTextOption(option);
+    m_preedit->beginLayout();
+    m_preedit->createLine();
+    m_preedit->endLayout();
+}
+
+void MemoEditor::dropPreedit(bool resetInputMethod)
+{
+    if (!m_preedit)
+        return;
+    m_preedit.reset();
+    updateScrollBars();
+    viewport()->update();
+    if (resetInputMethod && QGuiApplication::focusObject() == this)
+        QGuiApplication::inputMethod()->reset();
+}
+
+qreal MemoEditor::preeditWidth() const
+{
+    return m_preedit ? m_preedit->lineAt(0).horizontalAdvance() : 0;
+}
+
+qreal MemoEditor::preeditCaretX() const
+{
+    return m_preedit ? m_preedit->lineAt(0).cursorToX(m_preeditCaret) : 0;
+}
+
+std::pair<qsizetype, qsizetype> MemoEditor::surroundingRange() const
+{
+    // Never half a surrogate pair at either end.
+    const qsizetype line = lineOf(m_cursor);
+    qsizetype from = qMax(lineStart(line), m_cursor - kSurroundingReach);
+    qsizetype to = qMin(lineEnd(line), m_cursor + kSurroundingReach);
+    if (from > lineStart(line) && m_text[from].isLowSurrogate())
+        --from;
+    if (to < lineEnd(line) && m_text[to].isLowSurrogate())
+        ++to;
+    return {from, to};
 }
 
 QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    // The text around the caret: its line, or up to 1000 characters each
-    // side in a long line.
-    const qsizetype line = lineOf(m_cursor);
-    const qsizetype from = qMax(lineStart(line), m_cursor - 1000);
-    const qsizetype to = qMin(lineEnd(line), m_cursor + 1000);
+    const auto [from, to] = surroundingRange();
     switch (query) {
     case Qt::ImEnabled:
         return !m_readOnly;
     case Qt::ImCursorRectangle:
         return cursorRect().translated(viewport()->pos());
+    case Qt::ImAnchorRectangle:
+        return rectAt(m_anchor).translated(viewport()->pos());
     case Qt::ImFont:
         return m_drawFont;
     case Qt::ImCursorPosition:
         return static_cast<int>(m_cursor - from);
     case Qt::ImAnchorPosition:
         return static_cast<int>(qBound(from, m_anchor, to) - from);
+    case Qt::ImAbsolutePosition:
+        return static_cast<qlonglong>(m_cursor);
     case Qt::ImSurroundingText:
         return m_text.mid(from, to - from);
-    case Qt::ImCurrentSelection:
-        return selectedText();
+    case Qt::ImTextBeforeCursor:
+        return m_text.mid(from, m_cursor - from);
+    case Qt::ImTextAfterCursor:
+        return m_text.mid(m_cursor, to - m_cursor);
+    case Qt::ImCurrentSelection: {
+        // Only what of it lies in the text shown: a whole selected text of
+        // megabytes would be copied at every move.
+        const qsizetype start = qBound(from, selectionStart(), to);
+        return m_text.mid(start, qBound(from, selectionEnd(), to) - start);
+    }
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);
     default:
@@ -1348,6 +1522,12 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void MemoEditor::mousePressEvent(QMouseEvent* event)
 {
+    // A click ends a composition: what the input method commits goes in
+    // where it was composed, what it keeps is dropped.
+    if (m_preedit) {
+        QGuiApplication::inputMethod()->commit();
+        dropPreedit(false);
+    }
     m_lastEdit = Edit::None;
     m_goalX = -1;
     const qsizetype position = positionAt(event->position().toPoint());

@@ -5,10 +5,13 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTextLayout>
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QMimeData;
@@ -77,7 +80,8 @@ public:
     void setCursorPosition(qsizetype position, bool keepAnchor = false);
     void setSelection(qsizetype anchor, qsizetype position);
 
-    // Where the caret is drawn, in viewport coordinates.
+    // Where the caret is drawn, in viewport coordinates: inside what an
+    // input method is composing, while it composes.
     QRect cursorRect() const;
     QRect rectAt(qsizetype position) const;
     // The text position nearest to a point of the viewport.
@@ -184,6 +188,19 @@ private:
     void updatePrimarySelection() const;
     void cursorMoved(qsizetype oldCursor, qsizetype oldAnchor);
 
+    // The input method's composition: committed text goes in as typing; the
+    // preedit is only drawn at the caret and never joins the text.
+    void commitInput(const QInputMethodEvent& event);
+    void setPreedit(const QInputMethodEvent& event);
+    void layoutPreedit();
+    // Forgets the preedit; when the text changed under it, the input method
+    // is told to forget it too.
+    void dropPreedit(bool resetInputMethod);
+    qreal preeditWidth() const;
+    qreal preeditCaretX() const;
+    // The part of the caret's line an input method is shown around it.
+    std::pair<qsizetype, qsizetype> surroundingRange() const;
+
     QString m_text;
     // Where each line starts; the first is 0, there is always one.
     std::vector<qsizetype> m_lineStarts{0};
@@ -222,6 +239,11 @@ private:
     // Selecting with the mouse: a drag past the edge scrolls on a timer;
     // a press soon after a double click selects the line.
     void dragTo(QPoint point);
+
+    // Null while the input method composes nothing.
+    std::unique_ptr<QTextLayout> m_preedit;
+    int m_preeditCaret = 0;
+    bool m_preeditCaretShown = true;
 
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;

@@ -7,13 +7,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextFormat>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -472,6 +475,220 @@ private slots:
         QCOMPARE(m_editor->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
         m_editor->undoLastEdit();
         QCOMPARE(m_editor->text(), QString());
+    }
+
+    // What an input method composes is drawn at the caret in the looks it
+    // asks for, pushing the rest of the line right, with the caret where
+    // it says. It joins the text only when committed, as one piece of
+    // typing that one undo takes back.
+    void preeditIsDrawnAtTheCaretUntilCommitted_data()
+    {
+        QTest::addColumn<QVariant>("format");
+        QTest::addColumn<bool>("underlined");
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        QTextCharFormat background;
+        background.setBackground(Qt::yellow);
+        QTest::newRow("underlined as the input method asks") << QVariant(QTextFormat(underline)) << true;
+        QTest::newRow("underlined when it gives no looks") << QVariant() << true;
+        QTest::newRow("not underlined when its looks have none")
+            << QVariant(QTextFormat(background)) << false;
+    }
+    void preeditIsDrawnAtTheCaretUntilCommitted()
+    {
+        QFETCH(QVariant, format);
+        QFETCH(bool, underlined);
+        setUp(QStringLiteral("ab|c"));
+        const quint64 revision = m_editor->revision();
+        const QRect caret = m_editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const auto compose = [this, &format](bool caretShown) {
+            QList<QInputMethodEvent::Attribute> attributes{
+                {QInputMethodEvent::Cursor, 1, caretShown ? 1 : 0, QVariant()}};
+            if (format.isValid())
+                attributes.append({QInputMethodEvent::TextFormat, 0, 2, format});
+            QInputMethodEvent event(QStringLiteral("ab"), attributes);
+            QCoreApplication::sendEvent(m_editor, &event);
+        };
+        compose(true);
+        QCOMPARE(m_editor->text(), QStringLiteral("abc"));
+        QCOMPARE(m_editor->revision(), revision);
+        QVERIFY(!m_editor->canUndo());
+        QFont font = m_editor->font();
+        font.setKerning(false);
+        QTextLayout reference(QStringLiteral("ab"), font);
+        reference.beginLayout();
+        reference.createLine();
+        reference.endLayout();
+        const QRect inside = m_editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(qAbs(inside.x() - caret.x() - reference.lineAt(0).cursorToX(1)) <= 1,
+                 qPrintable(QStringLiteral("caret at %1, from %2").arg(inside.x()).arg(caret.x())));
+        QCOMPARE(inside.y(), caret.y());
+
+        // Drawn with its caret hidden, the line is the text with the preedit
+        // written in, but for the looks of the preedit.
+        compose(false);
+        const QImage composing = m_editor->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        MemoEditor written;
+        written.setFont(m_editor->font());
+        written.resize(m_editor->size());
+        written.setPlainText(QStringLiteral("ababc"));
+        const QImage plain = written.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(composing.size(), plain.size());
+        const int preeditFrom = m_editor->rectAt(2).x();
+        const int preeditTo = written.rectAt(4).x();
+        const auto columns = [](const QImage& image, int from, int to) {
+            return image.copy(from, 0, to - from, image.height());
+        };
+        // A pixel of room each side: the preedit starts between two pixels.
+        QCOMPARE(columns(composing, 0, preeditFrom - 1), columns(plain, 0, preeditFrom - 1));
+        QCOMPARE(columns(composing, preeditTo + 1, composing.width()),
+                 columns(plain, preeditTo + 1, plain.width()));
+        const auto hasUnderline = [&](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y) {
+                bool dark = true;
+                for (int x = preeditFrom + 1; x < preeditTo - 1 && dark; ++x)
+                    dark = qGray(image.pixel(x, y)) < 128;
+                if (dark)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!hasUnderline(plain));
+        QCOMPARE(hasUnderline(composing), underlined);
+
+        QInputMethodEvent commit(QString(), {});
+        commit.setCommitString(QString::fromUtf8("č"), -1, 1);
+        QCoreApplication::sendEvent(m_editor, &commit);
+        QCOMPARE(shown(), QString::fromUtf8("ač|c"));
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+                 m_editor->rectAt(2).translated(m_editor->viewport()->pos()));
+        m_editor->undoLastEdit();
+        QCOMPARE(shown(), QStringLiteral("ab|c"));
+    }
+
+    // The range a commit replaces is counted from the caret as in Qt's own
+    // editor, after a selection has gone; a composition too starts by
+    // taking the selection's place.
+    void inputMethodEditsAsQtsEditorDoes_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("replacementStart");
+        QTest::addColumn<int>("replacementLength");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("preedit");
+        QTest::newRow("the letter before the caret") << "ab|c" << -1 << 1 << QString::fromUtf8("č") << "";
+        QTest::newRow("letters after the caret") << "a|bcd" << 1 << 2 << "x"
+                                                 << "";
+        QTest::newRow("the letter at the caret") << "a|bcd" << 0 << 1 << "x"
+                                                 << "";
+        QTest::newRow("letters around the caret") << "ab|cd" << -1 << 2 << "xyz"
+                                                  << "";
+        QTest::newRow("letters around the caret, nothing put in") << "ab|cd" << -1 << 2 << ""
+                                                                  << "";
+        QTest::newRow("on another line") << "ab\nc|d" << -3 << 1 << "y"
+                                         << "";
+        QTest::newRow("a selection goes first") << "a|bc|d" << -1 << 1 << QString::fromUtf8("ď") << "";
+        QTest::newRow("a composition over a selection") << "a|bc|d" << 0 << 0 << ""
+                                                        << "x";
+    }
+    void inputMethodEditsAsQtsEditorDoes()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, replacementStart);
+        QFETCH(int, replacementLength);
+        QFETCH(QString, commit);
+        QFETCH(QString, preedit);
+        setUp(before);
+        QPlainTextEdit reference;
+        reference.setPlainText(m_editor->text());
+        QTextCursor cursor = reference.textCursor();
+        cursor.setPosition(static_cast<int>(m_editor->anchorPosition()));
+        cursor.setPosition(static_cast<int>(m_editor->cursorPosition()), QTextCursor::KeepAnchor);
+        reference.setTextCursor(cursor);
+        for (QWidget* box : {static_cast<QWidget*>(m_editor), static_cast<QWidget*>(&reference)}) {
+            QInputMethodEvent event(preedit, {});
+            event.setCommitString(commit, replacementStart, replacementLength);
+            QCoreApplication::sendEvent(box, &event);
+        }
+        QCOMPARE(m_editor->text(), reference.toPlainText());
+        QCOMPARE(m_editor->cursorPosition(), reference.textCursor().position());
+        QCOMPARE(m_editor->hasSelection(), reference.textCursor().hasSelection());
+    }
+
+    // A preedit lasts while the input method composes: the text changed by
+    // other means or the focus gone, it is no longer drawn.
+    void preeditGoesWhenTheTextChangesOrTheFocusLeaves()
+    {
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor));
+        const std::pair<const char*, std::function<void()>> ends[] = {
+            {"an inserted text", [this] { m_editor->insertText(QStringLiteral("x")); }},
+            {"an undo", [this] { m_editor->undoLastEdit(); }},
+            {"new text", [this] { m_editor->setPlainText(QStringLiteral("new")); }},
+            {"the focus leaving", [this] { m_editor->clearFocus(); }},
+        };
+        for (const auto& [end, run] : ends) {
+            m_editor->setFocus();
+            QInputMethodEvent compose(QStringLiteral("xyz"), {});
+            QCoreApplication::sendEvent(m_editor, &compose);
+            QVERIFY2(m_editor->cursorRect() != m_editor->rectAt(m_editor->cursorPosition()), end);
+            run();
+            QVERIFY2(m_editor->cursorRect() == m_editor->rectAt(m_editor->cursorPosition()), end);
+        }
+    }
+
+    // The input method's candidate window follows the caret: every move,
+    // edit, composition and scroll tells it where the caret went.
+    void inputMethodFollowsTheCaret()
+    {
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor));
+        QCOMPARE(QGuiApplication::focusObject(), m_editor);
+        m_editor->setPlainText(QString(2000, u'a') + QStringLiteral("\nb"));
+        QSignalSpy told(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+        const auto compose = [this](const QString& preedit) {
+            QInputMethodEvent event(preedit, {});
+            QCoreApplication::sendEvent(m_editor, &event);
+        };
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"a caret move", [this] { m_editor->setCursorPosition(1); }},
+            {"typing", [this] { QTest::keyClick(m_editor, Qt::Key_X); }},
+            {"a preedit", [&] { compose(QStringLiteral("xyz")); }},
+            {"the preedit ended", [&] { compose(QString()); }},
+            {"a scroll", [this] { m_editor->horizontalScrollBar()->setValue(40); }},
+            {"an undo", [this] { m_editor->undoLastEdit(); }},
+        };
+        for (const auto& [change, run] : changes) {
+            const qsizetype count = told.count();
+            run();
+            QVERIFY2(told.count() > count, change);
+            QVERIFY2(QGuiApplication::inputMethod()->cursorRectangle().toRect() ==
+                         m_editor->inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+                     change);
+        }
+    }
+
+    // An input method is shown a window of the line around the caret, never
+    // a long line whole, and never half a surrogate pair at its edges.
+    void inputMethodSeesTheTextAroundTheCaret()
+    {
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        // The caret between x and y, a window's reach from it in the middle
+        // of a pair either way.
+        const QString line = clef.repeated(1500) + QStringLiteral("xy") + clef.repeated(1500);
+        m_editor->setPlainText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+        const qsizetype caret = 6 + 3001;
+        m_editor->setSelection(caret - 3, caret);
+        const QString around = m_editor->inputMethodQuery(Qt::ImSurroundingText).toString();
+        QVERIFY(around.size() > 1000 && around.size() < 2100);
+        QVERIFY(!around.front().isLowSurrogate() && !around.back().isHighSurrogate());
+        const int at = m_editor->inputMethodQuery(Qt::ImCursorPosition).toInt();
+        QCOMPARE(around.left(at), m_editor->text().mid(caret - at, at));
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImAnchorPosition).toInt(), at - 3);
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImCurrentSelection).toString(), m_editor->selectedText());
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImTextBeforeCursor).toString() +
+                     m_editor->inputMethodQuery(Qt::ImTextAfterCursor).toString(),
+                 around);
     }
 
     void screenReadersReadAndEditTheText()
