@@ -40,22 +40,36 @@ void fail(const std::string& name, const std::string& what)
     std::fprintf(stderr, "quilmo-convert: %s: %s\n", name.c_str(), what.c_str());
 }
 
-// The settings file whole, or the reason it can't be had. A FIFO or a
-// device is no settings file: it is opened without blocking and refused, so
-// one put under the name can't hang the run.
-bool readSettingsFile(const std::string& path, std::string& bytes, std::string& why)
+constexpr const char* kNotRegularFile = "not a regular file";
+
+// A regular file opened for reading, or -1 and the reason. A FIFO or a
+// device under the name is opened without blocking and refused, so it can't
+// hang the run; the file itself is then read blocking as any other.
+int openRegularFile(const std::string& path, std::string& why)
 {
     const int fd = ::open(path.c_str(), kOpenFlags | kNoWaitFlag);
     if (fd < 0) {
         why = std::strerror(errno);
-        return false;
+        return -1;
     }
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        why = "not a regular file";
-        return false;
+        why = kNotRegularFile;
+        return -1;
     }
+#ifndef _WIN32
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
+    return fd;
+}
+
+// The settings file whole, or the reason it can't be had.
+bool readSettingsFile(const std::string& path, std::string& bytes, std::string& why)
+{
+    const int fd = openRegularFile(path, why);
+    if (fd < 0)
+        return false;
     char block[65536];
     for (;;) {
         const auto got = ::read(fd, block, sizeof block);
@@ -221,30 +235,6 @@ void warnAboutLosses(const ReplacementFile& replacement, const std::string& name
                      std::strerror(losses.attributesError));
 }
 
-// The file to convert in place, opened without waiting: a FIFO under the
-// name would block the run until a writer came, and a device is no file to
-// replace. -1 when it is refused; the reason is reported.
-int openRegularInput(const std::string& file)
-{
-    const int fd = ::open(file.c_str(), kOpenFlags | kNoWaitFlag);
-    if (fd < 0) {
-        fail(file, std::strerror(errno));
-        return -1;
-    }
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        fail(file, "not a regular file; left unchanged");
-        return -1;
-    }
-#ifndef _WIN32
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-#endif
-    return fd;
-}
-
 bool convertInPlace(Run& run, const std::string& file, const std::string& backupSuffix)
 {
     const auto refuse = [&file](const std::string& why) {
@@ -259,9 +249,16 @@ bool convertInPlace(Run& run, const std::string& file, const std::string& backup
     if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return refuse("is a symbolic link");
 #endif
-    const int in = openRegularInput(file);
-    if (in < 0)
+    std::string why;
+    const int in = openRegularFile(file, why);
+    if (in < 0) {
+        // A file that is there but is none to replace is left unchanged; one
+        // that cannot be opened just says why.
+        if (why == kNotRegularFile)
+            return refuse(why);
+        fail(file, why);
         return false;
+    }
     ReplacementFile out;
     if (!out.open(file)) {
         const int error = errno;
