@@ -35,14 +35,6 @@ namespace {
 // text boxes.
 constexpr int kMargin = 4;
 constexpr int kCaretWidth = 1;
-constexpr int kBmpSize = 0x10000;
-// Lines longer than this keep checkpoints this far apart.
-constexpr qsizetype kStride = 1024;
-// Caret stops and words are found in a window of about this many units
-// around the caret, never in the whole line: Qt's rules for them need only
-// the neighbourhood, and a keystroke in a line of megabytes stays as cheap
-// as in a short one.
-constexpr qsizetype kWindow = 1024;
 // An input method is shown this many units of the line each side of the
 // caret, never the whole of a long line.
 constexpr qsizetype kSurroundingReach = 1000;
@@ -72,41 +64,6 @@ bool typesText(const QKeyEvent* event)
         return false;
     const QString text = event->text();
     return !text.isEmpty() && text.front().isPrint();
-}
-
-bool isMark(char32_t character)
-{
-    switch (QChar::category(character)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The character at `at`, both halves of a surrogate pair as one; a lone half
-// is itself.
-char32_t codePointAt(QStringView text, qsizetype at)
-{
-    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate()
-               ? QChar::surrogateToUcs4(text[at], text[at + 1])
-               : char32_t(text[at].unicode());
-}
-
-// Where the character that ends at `at` (> 0) starts, both halves of a
-// surrogate pair as one.
-qsizetype characterStartBefore(QStringView text, qsizetype at)
-{
-    return at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate() ? at - 2 : at - 1;
-}
-
-// Below U+0300 no character is a mark, a joiner, a regional indicator or a
-// Prepend character: between two of them there is always a caret stop.
-bool isPlain(QChar unit)
-{
-    return unit.unicode() < 0x300;
 }
 
 // Line breaks as LF: CR LF and a lone CR (pasted from other systems) and the
@@ -228,7 +185,8 @@ QAccessibleInterface* memoAccessible(const QString&, QObject* object)
 
 } // namespace
 
-MemoEditor::MemoEditor(QWidget* parent) : QAbstractScrollArea(parent)
+MemoEditor::MemoEditor(QWidget* parent)
+    : QAbstractScrollArea(parent), m_stops(m_doc), m_layout(m_doc, m_stops)
 {
     static const bool accessibleInstalled = [] {
         QAccessible::installFactory(memoAccessible);
@@ -247,84 +205,18 @@ MemoEditor::MemoEditor(QWidget* parent) : QAbstractScrollArea(parent)
 
 // --- The text and its lines --------------------------------------------------
 
-qsizetype MemoEditor::lineOf(qsizetype position) const
-{
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
-    return static_cast<qsizetype>(after - m_lineStarts.begin()) - 1;
-}
-
-qsizetype MemoEditor::lineEnd(qsizetype line) const
-{
-    return line + 1 < lineCount() ? lineStart(line + 1) - 1 : m_text.size();
-}
-
 void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
 {
     dropPreedit(true);
-    const qsizetype firstLine = lineOf(from);
-    const qsizetype lastLine = lineOf(to);
-    // Within one long line and with no tab from the edit on, the letters after
-    // the edit keep their widths and only move: the line's width and its
-    // checkpoints shift by what the edit adds, without measuring it again.
-    std::optional<qreal> shift;
-    const auto line = static_cast<std::size_t>(firstLine);
-    // An edit that splits or joins a surrogate pair changes the widths
-    // around it: those are measured again.
-    const auto halfPair = [](QChar unit) { return unit.isSurrogate(); };
-    const bool touchesPair = (from > 0 && halfPair(m_text[from - 1])) ||
-                             (to < m_text.size() && halfPair(m_text[to])) ||
-                             (!with.isEmpty() && (halfPair(with.front()) || halfPair(with.back())));
-    if (firstLine == lastLine && !touchesPair && !with.contains(u'\n') &&
-        m_checkpoints.count(firstLine) != 0) {
-        const QStringView removedAndRest = QStringView(m_text).sliced(from, lineEnd(firstLine) - from);
-        if (!removedAndRest.contains(u'\t') && !with.contains(u'\t'))
-            shift = widthOf(with) - widthOf(removedAndRest.first(to - from));
-    }
-    m_text.replace(from, to - from, with.data(), with.size());
-    const qsizetype delta = with.size() - (to - from);
-
-    std::vector<qsizetype> added;
-    for (qsizetype i = with.indexOf(u'\n'); i >= 0; i = with.indexOf(u'\n', i + 1))
-        added.push_back(from + i + 1);
-    const auto first = static_cast<std::ptrdiff_t>(firstLine + 1);
-    const auto last = static_cast<std::ptrdiff_t>(lastLine + 1);
-    // Checkpoints are kept by line number: when lines come or go, they are
-    // measured again as needed.
-    if (static_cast<qsizetype>(added.size()) != lastLine - firstLine)
-        m_checkpoints.clear();
-    m_lineStarts.erase(m_lineStarts.begin() + first, m_lineStarts.begin() + last);
-    m_lineStarts.insert(m_lineStarts.begin() + first, added.begin(), added.end());
-    for (auto i = m_lineStarts.begin() + first + static_cast<std::ptrdiff_t>(added.size());
-         i != m_lineStarts.end(); ++i)
-        *i += delta;
-    m_lineWidths.erase(m_lineWidths.begin() + first, m_lineWidths.begin() + last);
-    m_lineWidths.insert(m_lineWidths.begin() + first, added.size(), 0.0);
-    if (shift) {
-        m_lineWidths[line] += *shift;
-        std::vector<Checkpoint>& checkpoints = m_checkpoints[firstLine];
-        const qsizetype removedFrom = from - lineStart(firstLine);
-        const qsizetype removedTo = to - lineStart(firstLine);
-        std::erase_if(checkpoints, [&](const Checkpoint& point) {
-            return point.offset > removedFrom && point.offset < removedTo;
-        });
-        for (Checkpoint& point : checkpoints) {
-            if (point.offset >= removedTo && point.offset > removedFrom) {
-                point.offset += delta;
-                point.x += *shift;
-            }
-        }
-        updateWidest();
-    } else {
-        measureLines(firstLine, firstLine + static_cast<qsizetype>(added.size()));
-    }
-
+    const MemoText::Change change = m_doc.replace(from, to, with);
+    m_layout.replaced(change, from, to - from, with.size());
+    const qsizetype delta = change.delta;
     for (qsizetype* position : {&m_cursor, &m_anchor}) {
         if (*position >= to)
             *position += delta;
         else if (*position > from)
             *position = from;
     }
-    ++m_revision;
     m_changed = true;
     updateScrollBars();
     viewport()->update();
@@ -335,20 +227,11 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
 void MemoEditor::resetText(QString text, qsizetype caret)
 {
     dropPreedit(true);
-    // The old text is let go first, so that both are never held here at once.
-    m_text = QString();
-    m_text = std::move(text);
-    m_lineStarts.assign(1, 0);
-    const QStringView view(m_text);
-    for (qsizetype i = view.indexOf(u'\n'); i >= 0; i = view.indexOf(u'\n', i + 1))
-        m_lineStarts.push_back(i + 1);
-    m_lineWidths.assign(m_lineStarts.size(), 0.0);
-    m_checkpoints.clear();
-    measureLines(0, lineCount() - 1);
+    m_doc.reset(std::move(text));
+    m_layout.reset();
     const qsizetype oldCursor = m_cursor;
     const qsizetype oldAnchor = m_anchor;
-    m_cursor = m_anchor = qBound(qsizetype(0), caret, m_text.size());
-    ++m_revision;
+    m_cursor = m_anchor = qBound(qsizetype(0), caret, m_doc.size());
     m_changed = true;
     updateScrollBars();
     viewport()->update();
@@ -371,7 +254,7 @@ template <typename Action> void MemoEditor::edit(Edit kind, Action&& action, con
     const Snapshot before = m_undo;
     const Edit lastBefore = m_lastEdit;
     if (kind != Edit::Typing || m_lastEdit != Edit::Typing)
-        m_undo = {previous.isNull() ? m_text : previous, m_cursor, true};
+        m_undo = {previous.isNull() ? m_doc.text() : previous, m_cursor, true};
     m_changed = false;
     action();
     if (!m_changed) {
@@ -405,7 +288,7 @@ void MemoEditor::replaceAll(const std::function<bool(QString& piece)>& nextPiece
                 // Room for as much as the text being replaced: a conversion
                 // never lengthens it, so the buffer grows once.
                 if (next.capacity() < next.size() + piece.size())
-                    next.reserve(qMax(m_text.size(), next.size() + piece.size()));
+                    next.reserve(qMax(m_doc.size(), next.size() + piece.size()));
                 next += piece;
             }
             const qsizetype end = next.size();
@@ -444,7 +327,7 @@ void MemoEditor::undoLastEdit()
 {
     if (!m_undo.valid || m_readOnly)
         return;
-    Snapshot restored = std::exchange(m_undo, Snapshot{m_text, m_cursor, true});
+    Snapshot restored = std::exchange(m_undo, Snapshot{m_doc.text(), m_cursor, true});
     resetText(std::move(restored.text), restored.position);
     m_lastEdit = Edit::Other;
     ensureCursorVisible();
@@ -452,12 +335,12 @@ void MemoEditor::undoLastEdit()
 
 QString MemoEditor::selectedText() const
 {
-    return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+    return m_doc.text().mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
 void MemoEditor::selectAll()
 {
-    setSelection(0, m_text.size());
+    setSelection(0, m_doc.size());
 }
 
 void MemoEditor::copy() const
@@ -508,7 +391,7 @@ void MemoEditor::setCursorPosition(qsizetype position, bool keepAnchor)
 {
     const qsizetype oldCursor = m_cursor;
     const qsizetype oldAnchor = m_anchor;
-    m_cursor = qBound(qsizetype(0), position, m_text.size());
+    m_cursor = qBound(qsizetype(0), position, m_doc.size());
     if (!keepAnchor)
         m_anchor = m_cursor;
     cursorMoved(oldCursor, oldAnchor);
@@ -518,8 +401,8 @@ void MemoEditor::setSelection(qsizetype anchor, qsizetype position)
 {
     const qsizetype oldCursor = m_cursor;
     const qsizetype oldAnchor = m_anchor;
-    m_anchor = qBound(qsizetype(0), anchor, m_text.size());
-    m_cursor = qBound(qsizetype(0), position, m_text.size());
+    m_anchor = qBound(qsizetype(0), anchor, m_doc.size());
+    m_cursor = qBound(qsizetype(0), position, m_doc.size());
     cursorMoved(oldCursor, oldAnchor);
 }
 
@@ -557,173 +440,6 @@ void MemoEditor::updatePrimarySelection() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
-bool MemoEditor::isWindowEdge(qsizetype at) const
-{
-    // Between two letters of one script: no cluster (emoji sequence, flag
-    // pair, letter with marks, Indic syllable) spans such a place, and Qt
-    // gives the characters after it the same script in a window starting
-    // there as in the whole line, so their stops are the same. (Before a
-    // space or an emoji it would not: such a character at a window's start
-    // takes the script of what follows it.)
-    // Hangul jamo and Thai and Lao SARA AM are letters that join the one
-    // before them.
-    const QChar before = m_text[at - 1];
-    const QChar after = m_text[at];
-    const bool joinsPrevious =
-        after.script() == QChar::Script_Hangul || after == QChar(0x0E33) || after == QChar(0x0EB3);
-    return before.isLetter() && after.isLetter() && !joinsPrevious && before.script() == after.script() &&
-           before.script() > QChar::Script_Common;
-}
-
-qsizetype MemoEditor::windowStart(qsizetype position) const
-{
-    // The line's start, or a window's edge at most kWindow units back; with
-    // none there, a place that is at least a whole character.
-    const qsizetype start = lineStart(lineOf(position));
-    const qsizetype limit = qMax(start, position - kWindow);
-    for (qsizetype at = position; at > limit; --at) {
-        if (isWindowEdge(at))
-            return at;
-    }
-    return limit > start && m_text[limit].isLowSurrogate() ? limit - 1 : limit;
-}
-
-qsizetype MemoEditor::windowEnd(qsizetype position) const
-{
-    const qsizetype end = lineEnd(lineOf(position));
-    const qsizetype limit = qMin(end, position + kWindow);
-    for (qsizetype at = position; at < limit; ++at) {
-        if (isWindowEdge(at))
-            return at;
-    }
-    return limit < end && m_text[limit].isLowSurrogate() ? limit - 1 : limit;
-}
-
-const std::vector<qsizetype>& MemoEditor::stopsAround(qsizetype position, bool forward, qsizetype reach) const
-{
-    // Walks through a line (painting, hit-testing) ask stop after stop: one
-    // window serves them until the walk leaves it. Its start is a true
-    // stop; its end is one when the line or a window's edge is there.
-    StopWindow& window = m_stopWindow;
-    const bool holds = window.revision == m_revision && window.from <= position &&
-                       (forward ? !window.stops.empty() && window.stops.back() > position
-                                : window.from < position && position <= window.to);
-    if (holds)
-        return window.stops;
-    const qsizetype end = lineEnd(lineOf(position));
-    window.revision = m_revision;
-    window.from = windowStart(forward ? position : position - 1);
-    window.to = windowEnd(qMin(end, position + reach));
-    window.stops.clear();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + window.from,
-                               window.to - window.from);
-    for (qsizetype stop = 0; stop >= 0; stop = finder.toNextBoundary())
-        window.stops.push_back(window.from + stop);
-    if (window.to != end && !isWindowEdge(window.to))
-        window.stops.pop_back();
-    return window.stops;
-}
-
-qsizetype MemoEditor::nextCursorPosition(qsizetype position) const
-{
-    const qsizetype size = m_text.size();
-    if (position >= size)
-        return size;
-    if (m_text[position] == u'\n' ||
-        (isPlain(m_text[position]) && (position + 1 == size || isPlain(m_text[position + 1]))))
-        return position + 1;
-    // A cluster longer than the window (a letter under a hundred marks)
-    // is looked for in a wider one.
-    for (qsizetype reach = kWindow;; reach *= 4) {
-        const std::vector<qsizetype>& stops = stopsAround(position, true, reach);
-        const auto next = std::upper_bound(stops.begin(), stops.end(), position);
-        if (next != stops.end())
-            return *next;
-    }
-}
-
-qsizetype MemoEditor::previousCursorPosition(qsizetype position) const
-{
-    if (position <= 0)
-        return 0;
-    if (m_text[position - 1] == u'\n' ||
-        (isPlain(m_text[position - 1]) && (position == 1 || isPlain(m_text[position - 2]))))
-        return position - 1;
-    const std::vector<qsizetype>& stops = stopsAround(position, false, kWindow);
-    return *(std::lower_bound(stops.begin(), stops.end(), position) - 1);
-}
-
-qsizetype MemoEditor::wordMove(qsizetype position, bool forward) const
-{
-    // Qt's editors move by words as their layout says; that is asked of a
-    // layout of the window around the caret, and of a wider one when the
-    // move runs to its edge. Across a line break the move is one step, as
-    // there.
-    const qsizetype line = lineOf(position);
-    const qsizetype start = lineStart(line);
-    const qsizetype end = lineEnd(line);
-    if (forward && position >= end)
-        return qMin(position + 1, m_text.size());
-    if (!forward && position <= start)
-        return qMax(position - 1, qsizetype(0));
-    for (qsizetype reach = kWindow;; reach *= 4) {
-        const qsizetype from = forward ? windowStart(position) : windowStart(qMax(start, position - reach));
-        const qsizetype to = forward ? qMin(end, position + reach) : position;
-        const QTextLayout layout(m_text.sliced(from, to - from));
-        const auto offset = static_cast<int>(position - from);
-        const qsizetype found =
-            from + (forward ? layout.nextCursorPosition(offset, QTextLayout::SkipWords)
-                            : layout.previousCursorPosition(offset, QTextLayout::SkipWords));
-        if (forward ? found < to || to == end : found > from || from == start)
-            return found;
-    }
-}
-
-qsizetype MemoEditor::nextWordStart(qsizetype position) const
-{
-    return wordMove(position, true);
-}
-
-qsizetype MemoEditor::previousWordStart(qsizetype position) const
-{
-    return wordMove(position, false);
-}
-
-bool MemoEditor::endsWordAt(qsizetype position) const
-{
-    // Whether the character before `position` is a space or punctuation to
-    // Qt's word moves: a word move from it over a letter after it stops
-    // between the two.
-    const qsizetype from = characterStartBefore(m_text, position);
-    const QString probe = m_text.sliced(from, position - from) + u'a';
-    return QTextLayout(probe).nextCursorPosition(0, QTextLayout::SkipWords) == position - from;
-}
-
-qsizetype MemoEditor::wordStart(qsizetype position) const
-{
-    // As Qt's editors take the word under the caret: from inside or at the
-    // start of a word, back to its start; at the line's end, only over a
-    // word that ends there.
-    const qsizetype line = lineOf(position);
-    if (position == lineStart(line))
-        return position;
-    if (position == lineEnd(line))
-        return endsWordAt(position) ? position : wordMove(position, false);
-    return wordMove(position + 1, false);
-}
-
-qsizetype MemoEditor::wordEnd(qsizetype position) const
-{
-    // A word move without the spaces after the word.
-    const qsizetype end = lineEnd(lineOf(position));
-    if (position >= end)
-        return position;
-    qsizetype found = wordMove(position, true);
-    while (found > position && QChar::isSpace(m_text[found - 1].unicode()))
-        --found;
-    return found;
-}
-
 qsizetype MemoEditor::verticalMove(qsizetype lines, bool keepAnchor)
 {
     const qreal goal = m_goalX >= 0 ? m_goalX : xOf(m_cursor);
@@ -733,9 +449,9 @@ qsizetype MemoEditor::verticalMove(qsizetype lines, bool keepAnchor)
     if (target < 0)
         position = 0;
     else if (target >= lineCount())
-        position = m_text.size();
+        position = m_doc.size();
     else
-        position = positionAtX(target, goal);
+        position = m_layout.positionAtX(target, goal);
     setCursorPosition(position, keepAnchor);
     m_goalX = goal;
     return qBound(qsizetype(0), target, lineCount() - 1) - line;
@@ -745,18 +461,7 @@ qsizetype MemoEditor::verticalMove(qsizetype lines, bool keepAnchor)
 
 void MemoEditor::resetMetrics()
 {
-    m_drawFont = font();
-    // Each character is as wide as the font says, alone: what is drawn is
-    // then where the caret and the clicks find it.
-    m_drawFont.setKerning(false);
-    const QFontMetricsF metrics(m_drawFont);
-    m_lineHeight = qCeil(metrics.height());
-    m_ascent = metrics.ascent();
-    m_tabWidth = 80;
-    m_advances.assign(kBmpSize, -1.0F);
-    m_checkpoints.clear();
-    ++m_revision;
-    measureLines(0, lineCount() - 1);
+    m_layout.setFont(font());
     if (m_preedit)
         layoutPreedit();
     updateScrollBars();
@@ -764,123 +469,16 @@ void MemoEditor::resetMetrics()
     updateMicroFocus();
 }
 
-qreal MemoEditor::advance(char32_t character, qreal x) const
-{
-    if (character == u'\t')
-        return (std::floor(x / m_tabWidth) + 1) * m_tabWidth - x;
-    if (character < kBmpSize) {
-        float& width = m_advances[character];
-        if (width < 0) {
-            // A format character (U+FEFF, the soft hyphen, the isolates) is
-            // drawn with no room, as the shaper takes it; the QChar overload
-            // would give its glyph's advance, and the caret would stand off
-            // the letters drawn after it.
-            const QFontMetricsF metrics(m_drawFont);
-            width = static_cast<float>(QChar::category(character) == QChar::Other_Format
-                                           ? metrics.horizontalAdvance(QString(QChar(character)))
-                                           : metrics.horizontalAdvance(QChar(character)));
-        }
-        return width;
-    }
-    return QFontMetricsF(m_drawFont).horizontalAdvance(QString::fromUcs4(&character, 1));
-}
-
-qreal MemoEditor::measureLine(qsizetype line) const
-{
-    const qsizetype start = lineStart(line);
-    const qsizetype end = lineEnd(line);
-    const QStringView text = QStringView(m_text).first(end);
-    const bool isLong = end - start > kStride;
-    std::vector<Checkpoint> checkpoints;
-    qsizetype nextCheckpoint = start;
-    qreal x = 0;
-    for (qsizetype i = start; i < end; ++i) {
-        const char32_t character = codePointAt(text, i);
-        // At a letter's start only, never on a mark or half a pair.
-        if (isLong && i >= nextCheckpoint && !QChar::isLowSurrogate(character) && !isMark(character)) {
-            checkpoints.push_back({i - start, x});
-            nextCheckpoint = i + kStride;
-        }
-        x += advance(character, x);
-        i += character > 0xFFFF ? 1 : 0;
-    }
-    if (isLong)
-        m_checkpoints[line] = std::move(checkpoints);
-    else
-        m_checkpoints.erase(line);
-    return x;
-}
-
-MemoEditor::Checkpoint MemoEditor::checkpointBefore(qsizetype line, qsizetype offset, qreal x) const
-{
-    if (lineEnd(line) - lineStart(line) <= kStride)
-        return {0, 0};
-    auto found = m_checkpoints.find(line);
-    if (found == m_checkpoints.end()) {
-        measureLine(line);
-        found = m_checkpoints.find(line);
-    }
-    const std::vector<Checkpoint>& checkpoints = found->second;
-    const auto after =
-        std::partition_point(checkpoints.begin(), checkpoints.end(),
-                             [&](const Checkpoint& point) { return point.offset <= offset && point.x <= x; });
-    return after == checkpoints.begin() ? Checkpoint{0, 0} : *(after - 1);
-}
-
-void MemoEditor::measureLines(qsizetype first, qsizetype last)
-{
-    for (qsizetype line = first; line <= last; ++line)
-        m_lineWidths[static_cast<std::size_t>(line)] = measureLine(line);
-    updateWidest();
-}
-
-void MemoEditor::updateWidest()
-{
-    m_widest = m_lineWidths.empty() ? 0 : *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
-}
-
-qreal MemoEditor::widthOf(QStringView text, qreal x) const
-{
-    qreal width = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t character = codePointAt(text, i);
-        width += advance(character, x + width);
-        i += character > 0xFFFF ? 1 : 0;
-    }
-    return width;
-}
-
 qreal MemoEditor::xOf(qsizetype position) const
 {
-    const qsizetype line = lineOf(position);
-    const qsizetype start = lineStart(line);
-    const Checkpoint from = checkpointBefore(line, position - start, std::numeric_limits<qreal>::max());
-    const qsizetype walkFrom = start + from.offset;
-    return from.x + widthOf(QStringView(m_text).sliced(walkFrom, position - walkFrom), from.x);
-}
-
-qsizetype MemoEditor::positionAtX(qsizetype line, qreal x) const
-{
-    const qsizetype end = lineEnd(line);
-    const Checkpoint from = checkpointBefore(line, std::numeric_limits<qsizetype>::max(), x);
-    qsizetype position = lineStart(line) + from.offset;
-    qreal left = from.x;
-    while (position < end) {
-        const qsizetype next = qMin(nextCursorPosition(position), end);
-        const qreal right = left + widthOf(QStringView(m_text).sliced(position, next - position), left);
-        if (x < (left + right) / 2)
-            return position;
-        left = right;
-        position = next;
-    }
-    return end;
+    return m_layout.xOf(position);
 }
 
 // --- Geometry ----------------------------------------------------------------
 
 int MemoEditor::visibleLines() const
 {
-    return qMax(1, static_cast<int>((viewport()->height() - kMargin) / m_lineHeight));
+    return qMax(1, static_cast<int>((viewport()->height() - kMargin) / m_layout.lineHeight()));
 }
 
 void MemoEditor::updateScrollBars()
@@ -892,23 +490,23 @@ void MemoEditor::updateScrollBars()
     vertical->setSingleStep(1);
     QScrollBar* horizontal = horizontalScrollBar();
     // The preedit widens the caret's line while it is shown.
-    const qreal widest =
-        m_preedit ? qMax(m_widest, m_lineWidths[static_cast<std::size_t>(lineOf(m_cursor))] + preeditWidth())
-                  : m_widest;
+    const qreal widest = m_preedit
+                             ? qMax(m_layout.widest(), m_layout.lineWidth(lineOf(m_cursor)) + preeditWidth())
+                             : m_layout.widest();
     const qreal content = widest + 2 * kMargin + kCaretWidth;
     const qreal limit = std::numeric_limits<int>::max() / 2;
     horizontal->setRange(0, qMax(0, static_cast<int>(std::ceil(qMin(content, limit))) - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(qMax(1, static_cast<int>(m_lineHeight)));
+    horizontal->setSingleStep(qMax(1, static_cast<int>(m_layout.lineHeight())));
 }
 
 QRect MemoEditor::rectAt(qsizetype position) const
 {
-    position = qBound(qsizetype(0), position, m_text.size());
+    position = qBound(qsizetype(0), position, m_doc.size());
     const qsizetype line = lineOf(position);
     const int x = qRound(kMargin - horizontalScrollBar()->value() + xOf(position));
-    const int y = static_cast<int>(kMargin + (line - verticalScrollBar()->value()) * m_lineHeight);
-    return {x, y, kCaretWidth, static_cast<int>(m_lineHeight)};
+    const int y = static_cast<int>(kMargin + (line - verticalScrollBar()->value()) * m_layout.lineHeight());
+    return {x, y, kCaretWidth, static_cast<int>(m_layout.lineHeight())};
 }
 
 QRect MemoEditor::cursorRect() const
@@ -921,10 +519,10 @@ QRect MemoEditor::cursorRect() const
 
 qsizetype MemoEditor::positionAt(QPoint point) const
 {
-    const qreal row = std::floor((point.y() - kMargin) / m_lineHeight);
+    const qreal row = std::floor((point.y() - kMargin) / m_layout.lineHeight());
     const qsizetype line =
         qBound(qsizetype(0), verticalScrollBar()->value() + static_cast<qsizetype>(row), lineCount() - 1);
-    return positionAtX(line, point.x() - kMargin + horizontalScrollBar()->value());
+    return m_layout.positionAtX(line, point.x() - kMargin + horizontalScrollBar()->value());
 }
 
 void MemoEditor::ensureCursorVisible()
@@ -973,85 +571,50 @@ void MemoEditor::changeEvent(QEvent* event)
 void MemoEditor::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.setFont(m_drawFont);
+    painter.setFont(m_layout.font());
     const QPalette& colors = palette();
     const QRect area = event->rect();
     const qreal left = kMargin - horizontalScrollBar()->value();
     const qsizetype firstLine = verticalScrollBar()->value();
-    const qsizetype selectionFrom = selectionStart();
-    const qsizetype selectionTo = selectionEnd();
-    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
-    // The preedit stands at the caret: what follows it in the line is drawn
-    // that much further right.
+    const qreal lineHeight = m_layout.lineHeight();
+    MemoLayout::Preedit preedit;
+    if (m_preedit) {
+        preedit.position = m_cursor;
+        preedit.text = m_preedit->text();
+        preedit.formats = m_preedit->formats();
+        preedit.width = preeditWidth();
+    }
+    const MemoLayout::Paint paint{&painter,
+                                  &colors,
+                                  left,
+                                  qreal(area.left()),
+                                  qreal(area.right()),
+                                  selectionStart(),
+                                  selectionEnd(),
+                                  m_preedit ? &preedit : nullptr};
     const qsizetype preeditLine = m_preedit ? lineOf(m_cursor) : -1;
-    const qreal preeditShift = preeditWidth();
-
+    bool drawPreedit = false;
     for (qsizetype line = firstLine; line < lineCount(); ++line) {
-        const qreal top = kMargin + (line - firstLine) * m_lineHeight;
+        const qreal top = kMargin + (line - firstLine) * lineHeight;
         if (top >= area.bottom() + 1)
             break;
-        if (top + m_lineHeight <= area.top())
+        if (top + lineHeight <= area.top())
             continue;
-        const qsizetype end = lineEnd(line);
-        const qsizetype preeditAt = line == preeditLine ? m_cursor : end + 1;
-        const auto shiftAt = [&](qsizetype position) { return position >= preeditAt ? preeditShift : 0; };
-        const Checkpoint from =
-            checkpointBefore(line, std::numeric_limits<qsizetype>::max(),
-                             area.left() - left - (line == preeditLine ? preeditShift : 0));
-        qsizetype position = lineStart(line) + from.offset;
-        qreal x = from.x;
-        // Past what lies left of the area, a whole letter with its marks at
-        // a time, so that a mark is always drawn with its letter.
-        auto spanWidth = [this](qsizetype from, qsizetype to, qreal at) {
-            return widthOf(QStringView(m_text).sliced(from, to - from), at);
-        };
-        while (position < end) {
-            const qsizetype next = qMin(nextCursorPosition(position), end);
-            const qreal width = spanWidth(position, next, x);
-            if (left + x + shiftAt(position) + width > area.left())
-                break;
-            x += width;
-            position = next;
-        }
-        // Then runs of letters of one kind (selected or not, no tab inside,
-        // not across the preedit), each drawn in one go, until the area's
-        // right edge.
-        while (position < end && left + x + shiftAt(position) <= area.right() + 1) {
-            const qreal shift = shiftAt(position);
-            const bool selected = position >= selectionFrom && position < selectionTo;
-            qsizetype runEnd = position;
-            qreal runWidth = 0;
-            if (text[position] == u'\t') {
-                runEnd = position + 1;
-                runWidth = advance(u'\t', x);
-            } else {
-                while (runEnd < end && text[runEnd] != u'\t' && (runEnd != preeditAt || runEnd == position) &&
-                       (runEnd >= selectionFrom && runEnd < selectionTo) == selected &&
-                       left + x + shift + runWidth <= area.right() + 1) {
-                    const qsizetype next = qMin(nextCursorPosition(runEnd), end);
-                    runWidth += spanWidth(runEnd, next, x + runWidth);
-                    runEnd = next;
-                }
-            }
-            const QRectF box(left + x + shift, top, runWidth, m_lineHeight);
-            if (selected)
-                painter.fillRect(box, colors.brush(QPalette::Highlight));
-            if (text[position] != u'\t') {
-                painter.setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
-                painter.drawText(QPointF(left + x + shift, top + m_ascent),
-                                 QString(reinterpret_cast<const QChar*>(text + position), runEnd - position));
-            }
-            x += runWidth;
-            position = runEnd;
-        }
+        const bool drawn = m_layout.drawLine(paint, line, top);
+        drawPreedit = drawPreedit || (line == preeditLine && !drawn);
     }
-    if (m_preedit && preeditLine >= firstLine) {
+    if (drawPreedit) {
         painter.setPen(colors.color(QPalette::Text));
         m_preedit->draw(&painter,
-                        QPointF(left + xOf(m_cursor), kMargin + (preeditLine - firstLine) * m_lineHeight));
+                        QPointF(left + xOf(m_cursor), kMargin + (preeditLine - firstLine) * lineHeight));
     }
     if (hasFocus() && m_caretShown && !m_readOnly && (!m_preedit || m_preeditCaretShown))
         painter.fillRect(cursorRect(), colors.color(QPalette::Text));
+    // A piece laid out for the first time may have found its line a little
+    // wider or narrower than its letters' advances said.
+    if (m_layout.takeWidthsChanged())
+        QMetaObject::invokeMethod(
+            this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
 }
 
 void MemoEditor::restartBlink()
@@ -1220,7 +783,7 @@ bool MemoEditor::handleMove(QKeyEvent* event)
             setCursorPosition(0, select);
             break;
         case 3:
-            setCursorPosition(m_text.size(), select);
+            setCursorPosition(m_doc.size(), select);
             break;
         case 4:
         case 5:
@@ -1245,7 +808,7 @@ bool MemoEditor::handleDelete(QKeyEvent* event)
     if (event->key() == Qt::Key_Backspace &&
         !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
         // One character back: a mark typed last goes alone.
-        from = m_cursor > 0 ? characterStartBefore(m_text, m_cursor) : 0;
+        from = m_cursor > 0 ? characterStartBefore(m_doc.text(), m_cursor) : 0;
     } else if (event->matches(QKeySequence::Delete)) {
         to = nextCursorPosition(m_cursor);
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
@@ -1257,7 +820,7 @@ bool MemoEditor::handleDelete(QKeyEvent* event)
     } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
         const qsizetype line = lineOf(m_cursor);
         from = lineStart(line);
-        to = qMin(lineEnd(line) + 1, m_text.size());
+        to = qMin(lineEnd(line) + 1, m_doc.size());
     } else {
         return false;
     }
@@ -1383,8 +946,8 @@ void MemoEditor::commitInput(const QInputMethodEvent& event)
         replaceRange(selectionStart(), selectionEnd(), {});
     // The caret ends after the commit when that touches it, and otherwise
     // stays with its letters.
-    const qsizetype from = qBound(qsizetype(0), m_cursor + event.replacementStart(), m_text.size());
-    const qsizetype to = qBound(from, from + event.replacementLength(), m_text.size());
+    const qsizetype from = qBound(qsizetype(0), m_cursor + event.replacementStart(), m_doc.size());
+    const qsizetype to = qBound(from, from + event.replacementLength(), m_doc.size());
     if (!typed.isEmpty() || from != to) {
         const bool touchesCaret = from <= m_cursor && m_cursor <= to;
         replaceRange(from, to, typed);
@@ -1403,7 +966,7 @@ void MemoEditor::setPreedit(const QInputMethodEvent& event)
         updateMicroFocus();
         return;
     }
-    m_preedit = std::make_unique<QTextLayout>(preedit, m_drawFont);
+    m_preedit = std::make_unique<QTextLayout>(preedit, m_layout.font());
     m_preeditCaret = static_cast<int>(preedit.size());
     m_preeditCaretShown = true;
     QList<QTextLayout::FormatRange> formats;
@@ -1437,7 +1000,7 @@ void MemoEditor::setPreedit(const QInputMethodEvent& event)
 
 void MemoEditor::layoutPreedit()
 {
-    m_preedit->setFont(m_drawFont);
+    m_preedit->setFont(m_layout.font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -1474,9 +1037,9 @@ std::pair<qsizetype, qsizetype> MemoEditor::surroundingRange() const
     const qsizetype line = lineOf(m_cursor);
     qsizetype from = qMax(lineStart(line), m_cursor - kSurroundingReach);
     qsizetype to = qMin(lineEnd(line), m_cursor + kSurroundingReach);
-    if (from > lineStart(line) && m_text[from].isLowSurrogate())
+    if (from > lineStart(line) && m_doc.text()[from].isLowSurrogate())
         --from;
-    if (to < lineEnd(line) && m_text[to].isLowSurrogate())
+    if (to < lineEnd(line) && m_doc.text()[to].isLowSurrogate())
         ++to;
     return {from, to};
 }
@@ -1492,7 +1055,7 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAnchorRectangle:
         return rectAt(m_anchor).translated(viewport()->pos());
     case Qt::ImFont:
-        return m_drawFont;
+        return m_layout.font();
     case Qt::ImCursorPosition:
         return static_cast<int>(m_cursor - from);
     case Qt::ImAnchorPosition:
@@ -1500,16 +1063,16 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAbsolutePosition:
         return static_cast<qlonglong>(m_cursor);
     case Qt::ImSurroundingText:
-        return m_text.mid(from, to - from);
+        return m_doc.text().mid(from, to - from);
     case Qt::ImTextBeforeCursor:
-        return m_text.mid(from, m_cursor - from);
+        return m_doc.text().mid(from, m_cursor - from);
     case Qt::ImTextAfterCursor:
-        return m_text.mid(m_cursor, to - m_cursor);
+        return m_doc.text().mid(m_cursor, to - m_cursor);
     case Qt::ImCurrentSelection: {
         // Only what of it lies in the text shown: a whole selected text of
         // megabytes would be copied at every move.
         const qsizetype start = qBound(from, selectionStart(), to);
-        return m_text.mid(start, qBound(from, selectionEnd(), to) - start);
+        return m_doc.text().mid(start, qBound(from, selectionEnd(), to) - start);
     }
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);
@@ -1539,7 +1102,7 @@ void MemoEditor::mousePressEvent(QMouseEvent* event)
             m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
             m_doubleClicked.invalidate();
             const qsizetype line = lineOf(position);
-            setSelection(lineStart(line), qMin(lineEnd(line) + 1, m_text.size()));
+            setSelection(lineStart(line), qMin(lineEnd(line) + 1, m_doc.size()));
             m_selecting = false;
             updatePrimarySelection();
             return;
@@ -1631,7 +1194,8 @@ void MemoEditor::contextMenuEvent(QContextMenuEvent* event)
     add("Delete", QKeySequence::UnknownKey, "edit-delete", editable && hasSelection(),
         [this] { deleteSelection(); });
     menu.addSeparator();
-    add("Select All", QKeySequence::SelectAll, "select-all", !m_text.isEmpty(), [this] { selectAll(); });
+    add("Select All", QKeySequence::SelectAll, "select-all", !m_doc.text().isEmpty(),
+        [this] { selectAll(); });
     // From the keyboard, the menu opens at the caret.
     const QPoint where = event->reason() == QContextMenuEvent::Keyboard
                              ? viewport()->mapToGlobal(cursorRect().bottomLeft())

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTextLayout>
 
+#include "MemoLayout.h"
+#include "MemoStops.h"
+#include "MemoText.h"
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -34,7 +38,7 @@ public:
     explicit MemoEditor(QWidget* parent = nullptr);
 
     // The whole text, line breaks as LF. Shares the box's buffer: no copy.
-    QString text() const { return m_text; }
+    QString text() const { return m_doc.text(); }
     // Sets the text, caret at the start, and forgets the undo step.
     void setPlainText(const QString& text);
     void clear() { setPlainText(QString()); }
@@ -65,10 +69,12 @@ public:
 
     // Characters in UTF-16 code units, as the text is stored; line breaks
     // count one each.
-    qsizetype length() const { return m_text.size(); }
-    qsizetype lineCount() const { return static_cast<qsizetype>(m_lineStarts.size()); }
+    qsizetype length() const { return m_doc.size(); }
+    qsizetype lineCount() const { return m_doc.lineCount(); }
     // Grows by one with every change of the text.
-    quint64 revision() const { return m_revision; }
+    quint64 revision() const { return m_doc.revision(); }
+    // Pieces of lines laid out by Qt so far: what edits and paints cost.
+    quint64 piecesLaidOut() const { return m_layout.piecesLaidOut(); }
 
     qsizetype cursorPosition() const { return m_cursor; }
     qsizetype anchorPosition() const { return m_anchor; }
@@ -140,46 +146,20 @@ private:
     bool handleDelete(QKeyEvent* event);
     Edit editKind(const QKeyEvent* event) const;
 
-    qsizetype lineOf(qsizetype position) const;
-    qsizetype lineStart(qsizetype line) const { return m_lineStarts[static_cast<std::size_t>(line)]; }
-    qsizetype lineEnd(qsizetype line) const;
-    // Horizontal layout: the width of a character at x (tabs depend on x),
-    // the x of a position within its line, the position nearest to an x.
-    qreal advance(char32_t character, qreal x) const;
+    qsizetype lineOf(qsizetype position) const { return m_doc.lineOf(position); }
+    qsizetype lineStart(qsizetype line) const { return m_doc.lineStart(line); }
+    qsizetype lineEnd(qsizetype line) const { return m_doc.lineEnd(line); }
     qreal xOf(qsizetype position) const;
-    qsizetype positionAtX(qsizetype line, qreal x) const;
-    qreal measureLine(qsizetype line) const;
-    // A place to start measuring from in a long line: the last checkpoint at
-    // or before both `offset` (from the line's start) and `x`.
-    struct Checkpoint
-    {
-        qsizetype offset;
-        qreal x;
-    };
-    Checkpoint checkpointBefore(qsizetype line, qsizetype offset, qreal x) const;
-    void measureLines(qsizetype first, qsizetype last);
-    void updateWidest();
-    // The width of a piece of text drawn from x (which places its tabs).
-    qreal widthOf(QStringView text, qreal x = 0) const;
     void resetMetrics();
-
-    // Caret stops, words and the word under a double click are those of
-    // Qt's own editors on the same text, found in a window of the line.
-    qsizetype nextCursorPosition(qsizetype position) const;
-    qsizetype previousCursorPosition(qsizetype position) const;
-    qsizetype nextWordStart(qsizetype position) const;
-    qsizetype previousWordStart(qsizetype position) const;
-    qsizetype wordStart(qsizetype position) const;
-    qsizetype wordEnd(qsizetype position) const;
-    qsizetype wordMove(qsizetype position, bool forward) const;
-    bool endsWordAt(qsizetype position) const;
-    // Where a window of the line around `position` may start and end.
-    bool isWindowEdge(qsizetype at) const;
-    qsizetype windowStart(qsizetype position) const;
-    qsizetype windowEnd(qsizetype position) const;
-    // The caret stops of a window of the line holding `position`: from it
-    // on when going `forward` (at least `reach` units), else up to it.
-    const std::vector<qsizetype>& stopsAround(qsizetype position, bool forward, qsizetype reach) const;
+    qsizetype nextCursorPosition(qsizetype position) const { return m_stops.nextCursorPosition(position); }
+    qsizetype previousCursorPosition(qsizetype position) const
+    {
+        return m_stops.previousCursorPosition(position);
+    }
+    qsizetype nextWordStart(qsizetype position) const { return m_stops.nextWordStart(position); }
+    qsizetype previousWordStart(qsizetype position) const { return m_stops.previousWordStart(position); }
+    qsizetype wordStart(qsizetype position) const { return m_stops.wordStart(position); }
+    qsizetype wordEnd(qsizetype position) const { return m_stops.wordEnd(position); }
     qsizetype verticalMove(qsizetype lines, bool keepAnchor);
 
     int visibleLines() const;
@@ -201,38 +181,17 @@ private:
     // The part of the caret's line an input method is shown around it.
     std::pair<qsizetype, qsizetype> surroundingRange() const;
 
-    QString m_text;
-    // Where each line starts; the first is 0, there is always one.
-    std::vector<qsizetype> m_lineStarts{0};
-    std::vector<qreal> m_lineWidths{0.0}; // qreal: a float drifts off whole pixels on long lines
-    qreal m_widest = 0;
-
+    MemoText m_doc;
+    MemoStops m_stops;
+    MemoLayout m_layout;
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     // The x the caret keeps through Up and Down, or negative.
     qreal m_goalX = -1;
 
-    QFont m_drawFont;
-    mutable std::vector<float> m_advances; // per UTF-16 unit, measured on first use
-    // For each long line, where every kStride-th unit or so lies: finding a
-    // column's x then walks at most one stride, not the whole line.
-    mutable std::unordered_map<qsizetype, std::vector<Checkpoint>> m_checkpoints;
-    struct StopWindow
-    {
-        quint64 revision = std::numeric_limits<quint64>::max();
-        qsizetype from = 0;
-        qsizetype to = 0;
-        std::vector<qsizetype> stops;
-    };
-    mutable StopWindow m_stopWindow;
-    qreal m_lineHeight = 1;
-    qreal m_ascent = 0;
-    qreal m_tabWidth = 80;
-
     Snapshot m_undo;
     Edit m_lastEdit = Edit::None;
     bool m_changed = false;
-    quint64 m_revision = 0;
     bool m_readOnly = false;
     bool m_tabChangesFocus = true;
 

@@ -1,0 +1,635 @@
+#include "MemoLayout.h"
+
+#include "MemoStops.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPalette>
+#include <QTextCharFormat>
+#include <QTextOption>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quilmo::platform {
+
+namespace {
+
+// A line up to this long is one piece; longer ones are cut about every
+// kPieceTarget units, never further apart than kPieceMax.
+constexpr qsizetype kPieceMax = 2048;
+constexpr qsizetype kPieceTarget = 1024;
+// Laid-out pieces kept: those of a screenful of lines and the caret's.
+constexpr std::size_t kCacheSize = 96;
+// How much text a measure of many lines lays out at once; beyond it the
+// pieces keep their letters' advances until they are shown.
+constexpr qsizetype kShapingBudget = 64 * 1024;
+constexpr int kBmpSize = 0x10000;
+
+// Whether a UTF-16 unit is drawn letter by letter, its advance alone where
+// it stands: no shaping, no right-to-left direction, no joining, not part
+// of an emoji sequence. Marks are simple only where they were before
+// (the combining diacritics over Latin letters); everything unsure is not.
+bool isSimple(char16_t unit)
+{
+    if (unit < 0x0483)
+        return true;
+    if (unit < 0x0590)
+        return unit >= 0x048A;
+    if (unit >= 0x1E00 && unit < 0x2000)
+        return true;
+    if (unit >= 0x2000 && unit < 0x2300)
+        return !(unit >= 0x200B && unit <= 0x200F) && !(unit >= 0x2028 && unit <= 0x202F) &&
+               !(unit >= 0x2060 && unit <= 0x206F) && !(unit >= 0x20D0 && unit <= 0x20FF);
+    if (unit >= 0x2400 && unit < 0x2600)
+        return true;
+    if (unit >= 0x2E80 && unit < 0xA000)
+        return !(unit >= 0x302A && unit <= 0x302F) && unit != 0x3099 && unit != 0x309A;
+    if (unit >= 0xAC00 && unit < 0xD7A4)
+        return true;
+    if (unit >= 0xF900 && unit < 0xFB00)
+        return true;
+    return unit == 0xFEFF || (unit >= 0xFF01 && unit < 0xFFEF);
+}
+
+bool isMark(char32_t character)
+{
+    switch (QChar::category(character)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QChar::Direction directionAt(QStringView text, qsizetype at)
+{
+    return QChar::direction(codePointAt(text, at));
+}
+
+bool isRightToLeft(QChar::Direction direction)
+{
+    return direction == QChar::DirR || direction == QChar::DirAL;
+}
+
+// As Qt's editor takes a paragraph's direction: that of its first letter
+// with one.
+bool startsRightToLeft(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() < 0x80) {
+            if (text[i].isLetter())
+                return false;
+            continue;
+        }
+        const QChar::Direction direction = directionAt(text, i);
+        if (direction == QChar::DirL)
+            return false;
+        if (isRightToLeft(direction))
+            return true;
+    }
+    return false;
+}
+
+// Whether a long line may be cut before `at`: after a space between two
+// letters that take the line's direction, the pieces on each side are
+// reordered and shaped as the whole line would be.
+bool isGoodCut(QStringView text, qsizetype at, bool rightToLeft)
+{
+    if (at < 2 || at >= text.size() || text[at - 1] != u' ')
+        return false;
+    const auto takesLineDirection = [&](qsizetype i) {
+        if (!text[i].isLetter() || text[i].isSurrogate())
+            return false;
+        const QChar::Direction direction = text[i].direction();
+        return rightToLeft ? isRightToLeft(direction) : direction == QChar::DirL && text[i].unicode() < 0x300;
+    };
+    return takesLineDirection(at - 2) && takesLineDirection(at);
+}
+
+// A place between two characters that no cluster spans, for a line with no
+// better one.
+bool isPlainCut(QStringView text, qsizetype at)
+{
+    return text[at - 1].unicode() < 0x300 && text[at].unicode() < 0x300;
+}
+
+} // namespace
+
+MemoLayout::MemoLayout(const MemoText& text, const MemoStops& stops) : m_doc(text), m_stops(stops) {}
+
+MemoLayout::~MemoLayout() = default;
+
+void MemoLayout::setFont(const QFont& font)
+{
+    m_font = font;
+    // Each simple character is as wide as the font says, alone: what is
+    // drawn is then where the caret and the clicks find it.
+    m_font.setKerning(false);
+    const QFontMetricsF metrics(m_font);
+    m_lineHeight = qCeil(metrics.height());
+    m_ascent = metrics.ascent();
+    m_tabWidth = 80;
+    m_advances.assign(kBmpSize, -1.0F);
+    reset();
+}
+
+void MemoLayout::reset()
+{
+    m_cache.clear();
+    m_lines.clear();
+    m_lines.resize(static_cast<std::size_t>(m_doc.lineCount()));
+    m_widths.assign(static_cast<std::size_t>(m_doc.lineCount()), 0.0);
+    qsizetype budget = kShapingBudget;
+    for (qsizetype line = 0; line < m_doc.lineCount(); ++line)
+        measureLine(line, budget);
+    m_widestKnown = false;
+}
+
+void MemoLayout::replaced(const MemoText::Change& change, qsizetype from, qsizetype removed,
+                          qsizetype inserted)
+{
+    const auto first = static_cast<std::ptrdiff_t>(change.firstLine + 1);
+    const auto last = static_cast<std::ptrdiff_t>(change.lastLine + 1);
+    m_lines.erase(m_lines.begin() + first, m_lines.begin() + last);
+    m_widths.erase(m_widths.begin() + first, m_widths.begin() + last);
+    for (qsizetype i = 0; i < change.addedLines; ++i) {
+        m_lines.insert(m_lines.begin() + first, nullptr);
+        m_widths.insert(m_widths.begin() + first, 0.0);
+    }
+    m_widestKnown = false;
+    const qsizetype line = change.firstLine;
+    Line* pieces = lineAt(line);
+    const QStringView text = m_doc.lineText(line);
+    // Within one long line whose direction stays, only the pieces the edit
+    // touched are cut and measured again; the rest move.
+    if (change.firstLine == change.lastLine && change.addedLines == 0 && pieces != nullptr &&
+        pieces->pieces.size() > 1 && text.size() > kPieceMax &&
+        startsRightToLeft(text) == pieces->rightToLeft) {
+        std::vector<Piece>& list = pieces->pieces;
+        const qsizetype offset = from - m_doc.lineStart(line);
+        const qsizetype oldEnd = offset + removed;
+        const auto byStart = [](qsizetype at, const Piece& piece) { return at < piece.start; };
+        // The piece holding the edit's start (or ending there), to the one
+        // holding its end.
+        auto firstPiece = std::upper_bound(list.begin(), list.end(), offset, byStart) - 1;
+        if (firstPiece != list.begin() && firstPiece->start == offset)
+            --firstPiece;
+        auto lastPiece = std::upper_bound(list.begin(), list.end(), oldEnd, byStart);
+        const qsizetype delta = inserted - removed;
+        const qsizetype spanFrom = firstPiece->start;
+        const qsizetype spanTo = (lastPiece == list.end() ? text.size() - delta : lastPiece->start) + delta;
+        for (auto moved = lastPiece; moved != list.end(); ++moved)
+            moved->start += delta;
+        for (auto gone = firstPiece; gone != lastPiece; ++gone)
+            m_cache.erase(gone->id);
+        std::vector<Piece> fresh;
+        cut(line, spanFrom, spanTo, pieces->rightToLeft, fresh);
+        const auto index = static_cast<std::size_t>(firstPiece - list.begin());
+        list.erase(firstPiece, lastPiece);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), fresh.begin(), fresh.end());
+        place(line, index);
+        return;
+    }
+    qsizetype budget = kShapingBudget;
+    for (qsizetype i = line; i <= line + change.addedLines; ++i) {
+        if (Line* old = lineAt(i)) {
+            for (const Piece& piece : old->pieces)
+                m_cache.erase(piece.id);
+        }
+        measureLine(i, budget);
+    }
+}
+
+qreal MemoLayout::widest() const
+{
+    if (!m_widestKnown) {
+        m_widest = m_widths.empty() ? 0 : *std::max_element(m_widths.begin(), m_widths.end());
+        m_widestKnown = true;
+    }
+    return m_widest;
+}
+
+bool MemoLayout::takeWidthsChanged() const
+{
+    return std::exchange(m_widthsChanged, false);
+}
+
+bool MemoLayout::isRightToLeft(qsizetype line) const
+{
+    const Line* pieces = lineAt(line);
+    return pieces != nullptr && pieces->rightToLeft;
+}
+
+// --- Measuring ---------------------------------------------------------------
+
+qreal MemoLayout::advance(char32_t character, qreal x) const
+{
+    if (character == u'\t')
+        return (std::floor(x / m_tabWidth) + 1) * m_tabWidth - x;
+    if (character < kBmpSize) {
+        float& width = m_advances[character];
+        if (width < 0) {
+            // A format character (U+FEFF, the soft hyphen) is drawn with no
+            // room, as the shaper takes it; the QChar overload would give
+            // its glyph's advance.
+            const QFontMetricsF metrics(m_font);
+            width = static_cast<float>(QChar::category(character) == QChar::Other_Format
+                                           ? metrics.horizontalAdvance(QString(QChar(character)))
+                                           : metrics.horizontalAdvance(QChar(character)));
+        }
+        return width;
+    }
+    return QFontMetricsF(m_font).horizontalAdvance(QString::fromUcs4(&character, 1));
+}
+
+qreal MemoLayout::widthOf(QStringView text, qreal x) const
+{
+    qreal width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t character = codePointAt(text, i);
+        width += advance(character, x + width);
+        i += character > 0xFFFF ? 1 : 0;
+    }
+    return width;
+}
+
+void MemoLayout::measureLine(qsizetype line, qsizetype& shapingBudget)
+{
+    const QStringView text = m_doc.lineText(line);
+    const auto slot = static_cast<std::size_t>(line);
+    const bool rightToLeft = startsRightToLeft(text);
+    if (!rightToLeft && text.size() <= kPieceMax &&
+        std::all_of(text.begin(), text.end(), [](QChar unit) { return isSimple(unit.unicode()); })) {
+        m_lines[slot].reset();
+        m_widths[slot] = widthOf(text, 0);
+        return;
+    }
+    auto pieces = std::make_unique<Line>();
+    pieces->rightToLeft = rightToLeft;
+    cut(line, 0, text.size(), rightToLeft, pieces->pieces);
+    m_lines[slot] = std::move(pieces);
+    place(line, 0);
+    // A few lines of other scripts are laid out at once, so that their
+    // widths are true from the start; a text of megabytes of them waits.
+    const std::vector<Piece>& list = m_lines[slot]->pieces;
+    for (std::size_t i = 0; i < list.size() && shapingBudget > 0; ++i) {
+        if (list[i].exact)
+            continue;
+        const Span span = spanOf(line, i);
+        shapingBudget -= span.end - span.start;
+        layoutOf(line, i);
+    }
+}
+
+void MemoLayout::cut(qsizetype line, qsizetype from, qsizetype to, bool rightToLeft,
+                     std::vector<Piece>& into) const
+{
+    const QStringView text = m_doc.lineText(line);
+    const bool whole = text.size() <= kPieceMax;
+    for (qsizetype at = from; at < to;) {
+        qsizetype end = to;
+        if (!whole && text[at] == u'\t') {
+            // In a long line a tab is a piece of its own: its width
+            // depends on where it stands.
+            end = at + 1;
+        } else if (!whole) {
+            qsizetype limit = qMin(to, at + kPieceMax);
+            const qsizetype tab = text.first(limit).indexOf(u'\t', at);
+            if (tab >= 0)
+                limit = tab;
+            end = limit;
+            if (limit < to && tab < 0) {
+                qsizetype found = -1;
+                for (qsizetype p = at + kPieceTarget; p < limit && found < 0; ++p) {
+                    if (isGoodCut(text, p, rightToLeft))
+                        found = p;
+                }
+                for (qsizetype p = limit; p > at + 1 && found < 0; --p) {
+                    if (text[p - 1] == u' ' || isPlainCut(text, p))
+                        found = p;
+                }
+                end = found > 0 ? found : (text[limit].isLowSurrogate() ? limit - 1 : limit);
+            }
+        }
+        const QStringView piece = text.sliced(at, end - at);
+        const bool simple = !rightToLeft && std::all_of(piece.begin(), piece.end(),
+                                                        [](QChar unit) { return isSimple(unit.unicode()); });
+        into.push_back({at, 0, widthOf(piece, 0), simple ? 0 : ++m_nextId, simple});
+        at = end;
+    }
+}
+
+void MemoLayout::place(qsizetype line, std::size_t first) const
+{
+    std::vector<Piece>& list = lineAt(line)->pieces;
+    const QStringView text = m_doc.lineText(line);
+    qreal x = first == 0 ? 0 : list[first - 1].x + list[first - 1].width;
+    for (std::size_t i = first; i < list.size(); ++i) {
+        Piece& piece = list[i];
+        piece.x = x;
+        if (piece.id == 0 && text[piece.start] == u'\t')
+            piece.width = advance(u'\t', x);
+        x += piece.width;
+    }
+    m_widths[static_cast<std::size_t>(line)] = x;
+    m_widestKnown = false;
+}
+
+std::unique_ptr<QTextLayout> MemoLayout::newLayout(QStringView text, bool rightToLeft) const
+{
+    auto layout = std::make_unique<QTextLayout>(text.toString(), m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTabStopDistance(m_tabWidth);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    return layout;
+}
+
+const QTextLayout& MemoLayout::layoutOf(qsizetype line, std::size_t index) const
+{
+    Piece& piece = lineAt(line)->pieces[index];
+    const auto found = m_cache.find(piece.id);
+    if (found != m_cache.end()) {
+        found->second.used = ++m_uses;
+        return *found->second.layout;
+    }
+    const Span span = spanOf(line, index);
+    std::unique_ptr<QTextLayout> layout = newLayout(
+        QStringView(m_doc.text()).sliced(span.start, span.end - span.start), lineAt(line)->rightToLeft);
+    layout->beginLayout();
+    QTextLine row = layout->createLine();
+    row.setLineWidth(1e9); // no wrapping, and no alignment to a width either
+    layout->endLayout();
+    ++m_laidOut;
+    const qreal width = row.horizontalAdvance();
+    if (width != piece.width) {
+        piece.width = width;
+        place(line, index);
+        m_widthsChanged = true;
+    }
+    piece.exact = true;
+    if (m_cache.size() >= kCacheSize) {
+        const auto oldest =
+            std::min_element(m_cache.begin(), m_cache.end(),
+                             [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        m_cache.erase(oldest);
+    }
+    return *m_cache.emplace(piece.id, Cached{std::move(layout), ++m_uses}).first->second.layout;
+}
+
+// --- Walks -------------------------------------------------------------------
+
+MemoLayout::Span MemoLayout::spanOf(qsizetype line, std::size_t index) const
+{
+    const qsizetype start = m_doc.lineStart(line);
+    const Line* pieces = lineAt(line);
+    if (pieces == nullptr)
+        return {start, m_doc.lineEnd(line), 0, 0, lineWidth(line), 0, false};
+    const Piece& piece = pieces->pieces[index];
+    const qsizetype end =
+        index + 1 < pieces->pieces.size() ? start + pieces->pieces[index + 1].start : m_doc.lineEnd(line);
+    const qreal left = pieces->rightToLeft ? lineWidth(line) - piece.x - piece.width : piece.x;
+    return {start + piece.start, end, left, piece.x, piece.width, index, piece.id != 0};
+}
+
+MemoLayout::Span MemoLayout::spanAt(qsizetype line, qsizetype position) const
+{
+    const Line* pieces = lineAt(line);
+    if (pieces == nullptr)
+        return spanOf(line, 0);
+    const qsizetype offset = position - m_doc.lineStart(line);
+    const auto after = std::upper_bound(pieces->pieces.begin(), pieces->pieces.end(), offset,
+                                        [](qsizetype at, const Piece& piece) { return at < piece.start; });
+    return spanOf(line, static_cast<std::size_t>(after - pieces->pieces.begin()) - 1);
+}
+
+qreal MemoLayout::xOf(qsizetype position) const
+{
+    const qsizetype line = m_doc.lineOf(position);
+    Span span = spanAt(line, position);
+    if (!span.laidOut)
+        return span.left +
+               widthOf(QStringView(m_doc.text()).sliced(span.start, position - span.start), span.x);
+    const QTextLayout& layout = layoutOf(line, span.index);
+    span = spanOf(line, span.index);
+    return span.left + layout.lineAt(0).cursorToX(static_cast<int>(position - span.start));
+}
+
+qsizetype MemoLayout::positionAtX(qsizetype line, qreal x) const
+{
+    const Line* pieces = lineAt(line);
+    std::size_t index = 0;
+    if (pieces != nullptr) {
+        // A piece laid out late may change the places of the others: the
+        // search is repeated until it finds a piece whose width is true.
+        for (int tries = 0; tries < 8; ++tries) {
+            const std::vector<Piece>& list = pieces->pieces;
+            const qreal logical = pieces->rightToLeft ? lineWidth(line) - x : x;
+            const auto found = std::partition_point(list.begin(), list.end(), [&](const Piece& piece) {
+                return piece.x + piece.width <= logical;
+            });
+            index = static_cast<std::size_t>(qMin(found - list.begin(), std::ptrdiff_t(list.size()) - 1));
+            if (list[index].exact)
+                break;
+            layoutOf(line, index);
+        }
+    }
+    const Span span = spanOf(line, index);
+    if (span.laidOut) {
+        // Qt 6.4's own answer can be off: inside an Indic cluster, or a
+        // keycap's end for a click on its start. The nearest caret stop is
+        // taken, unless Qt's is a stop as near (where two stops meet at a
+        // change of direction, it knows which side was meant).
+        const QTextLine row = layoutOf(line, index).lineAt(0);
+        const qreal local = x - span.left;
+        const qsizetype guess = span.start + row.xToCursor(local);
+        const auto distance = [&](qsizetype position) {
+            return qAbs(row.cursorToX(static_cast<int>(position - span.start)) - local);
+        };
+        qsizetype best = span.start;
+        qreal bestDistance = std::numeric_limits<qreal>::max();
+        bool guessIsStop = false;
+        for (qsizetype position = span.start;;
+             position = qMin(m_stops.nextCursorPosition(position), span.end)) {
+            const qreal off = distance(position);
+            if (off < bestDistance) {
+                best = position;
+                bestDistance = off;
+            }
+            guessIsStop = guessIsStop || position == guess;
+            if (position >= span.end)
+                break;
+        }
+        return guessIsStop && distance(guess) <= bestDistance + 0.01 ? guess : best;
+    }
+    qsizetype position = span.start;
+    qreal left = span.left;
+    while (position < span.end) {
+        const qsizetype next = qMin(m_stops.nextCursorPosition(position), span.end);
+        const qreal right = left + widthOf(QStringView(m_doc.text()).sliced(position, next - position), left);
+        if (x < (left + right) / 2)
+            return position;
+        left = right;
+        position = next;
+    }
+    return span.end;
+}
+
+// --- Drawing -----------------------------------------------------------------
+
+bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
+{
+    const Line* pieces = lineAt(line);
+    const qsizetype lineStart = m_doc.lineStart(line);
+    const qsizetype lineEnd = m_doc.lineEnd(line);
+    const Preedit* preedit = paint.preedit;
+    const bool preeditHere =
+        preedit != nullptr && preedit->position >= lineStart && preedit->position <= lineEnd;
+    const std::size_t count = pieces == nullptr ? 1 : pieces->pieces.size();
+    // The piece the preedit stands in: those after it in the line's
+    // direction make room for it.
+    std::size_t preeditPiece = count;
+    if (preeditHere)
+        preeditPiece = spanAt(line, preedit->position).index;
+    const bool rightToLeft = pieces != nullptr && pieces->rightToLeft;
+    bool preeditDrawn = !preeditHere;
+    QPainter& painter = *paint.painter;
+    for (std::size_t index = 0; index < count; ++index) {
+        Span span = spanOf(line, index);
+        // The composition inside a shaped piece is shaped with it; in a
+        // left-to-right line one at a piece's edge is drawn by the caller.
+        const bool composing =
+            index == preeditPiece && span.laidOut &&
+            (rightToLeft || (preedit->position > span.start && preedit->position < span.end));
+        qreal shift = 0;
+        if (preeditHere && rightToLeft && index >= preeditPiece)
+            shift = -preedit->width;
+        else if (preeditHere && !rightToLeft &&
+                 (index > preeditPiece ||
+                  (index == preeditPiece && span.laidOut && !composing && preedit->position == span.start)))
+            shift = preedit->width;
+        const qreal extra = composing ? preedit->width : 0;
+        if (paint.left + span.left + shift > paint.areaRight + 1 ||
+            paint.left + span.left + shift + span.width + extra + (preeditHere ? preedit->width : 0) <
+                paint.areaLeft)
+            continue;
+        if (!span.laidOut) {
+            const qsizetype shiftFrom = index == preeditPiece  ? preedit->position
+                                        : index > preeditPiece ? span.start
+                                                               : lineEnd + 1;
+            drawSimple(paint, span, top, shiftFrom, preeditHere ? preedit->width : 0);
+            continue;
+        }
+        const QTextLayout* layout = &layoutOf(line, index);
+        span = spanOf(line, index);
+        const auto offsetOf = [&](qsizetype position) {
+            return static_cast<int>(qBound(span.start, position, span.end) - span.start);
+        };
+        QList<QTextLayout::FormatRange> selections;
+        const int selectedFrom = offsetOf(paint.selectionFrom);
+        const int selectedTo = offsetOf(paint.selectionTo);
+        std::unique_ptr<QTextLayout> composed;
+        if (composing) {
+            const int at = offsetOf(preedit->position);
+            composed = newLayout(layout->text(), rightToLeft);
+            composed->setPreeditArea(at, preedit->text);
+            QList<QTextLayout::FormatRange> formats;
+            for (QTextLayout::FormatRange format : preedit->formats) {
+                format.start += at;
+                formats.append(format);
+            }
+            composed->setFormats(formats);
+            composed->beginLayout();
+            composed->createLine().setLineWidth(1e9);
+            composed->endLayout();
+            layout = composed.get();
+            preeditDrawn = true;
+        }
+        if (selectedFrom < selectedTo) {
+            QTextCharFormat selected;
+            selected.setBackground(paint.colors->brush(QPalette::Highlight));
+            selected.setForeground(paint.colors->brush(QPalette::HighlightedText));
+            const int length = static_cast<int>(preedit != nullptr && composing ? preedit->text.size() : 0);
+            const int at = composing ? offsetOf(preedit->position) : 0;
+            const auto inComposed = [&](int offset) {
+                return offset >= at && composing ? offset + length : offset;
+            };
+            selections.append(
+                {inComposed(selectedFrom), inComposed(selectedTo) - inComposed(selectedFrom), selected});
+        }
+        // Letters from other fonts may stand higher: the baselines meet.
+        const QTextLine row = layout->lineAt(0);
+        const qreal x = paint.left + span.left + shift;
+        painter.save();
+        painter.setClipRect(QRectF(paint.areaLeft, top, paint.areaRight - paint.areaLeft + 1, m_lineHeight),
+                            Qt::IntersectClip);
+        painter.setPen(paint.colors->color(QPalette::Text));
+        layout->draw(&painter, QPointF(x, top + m_ascent - row.ascent()), selections);
+        painter.restore();
+    }
+    return preeditDrawn;
+}
+
+void MemoLayout::drawSimple(const Paint& paint, const Span& span, qreal top, qsizetype shiftFrom,
+                            qreal shift) const
+{
+    QPainter& painter = *paint.painter;
+    const QStringView text(m_doc.text());
+    const qreal left = paint.left;
+    const auto shiftAt = [&](qsizetype position) { return position >= shiftFrom ? shift : 0; };
+    const auto widthBetween = [&](qsizetype from, qsizetype to, qreal at) {
+        return widthOf(text.sliced(from, to - from), at);
+    };
+    qsizetype position = span.start;
+    qreal x = span.x;
+    // Past what lies left of the area, a whole letter with its marks at a
+    // time, so that a mark is always drawn with its letter.
+    while (position < span.end) {
+        const qsizetype next = qMin(m_stops.nextCursorPosition(position), span.end);
+        const qreal width = widthBetween(position, next, x);
+        if (left + x + shiftAt(position) + width > paint.areaLeft)
+            break;
+        x += width;
+        position = next;
+    }
+    // Then runs of letters of one kind (selected or not, no tab inside, not
+    // across the preedit), each drawn in one go, until the area's right edge.
+    while (position < span.end && left + x + shiftAt(position) <= paint.areaRight + 1) {
+        const qreal at = left + x + shiftAt(position);
+        const bool selected = position >= paint.selectionFrom && position < paint.selectionTo;
+        qsizetype runEnd = position;
+        qreal runWidth = 0;
+        if (text[position] == u'\t') {
+            runEnd = position + 1;
+            runWidth = advance(u'\t', x);
+        } else {
+            while (runEnd < span.end && text[runEnd] != u'\t' &&
+                   (runEnd != shiftFrom || runEnd == position) &&
+                   (runEnd >= paint.selectionFrom && runEnd < paint.selectionTo) == selected &&
+                   at + runWidth <= paint.areaRight + 1) {
+                const qsizetype next = qMin(m_stops.nextCursorPosition(runEnd), span.end);
+                runWidth += widthBetween(runEnd, next, x + runWidth);
+                runEnd = next;
+            }
+        }
+        const QRectF box(at, top, runWidth, m_lineHeight);
+        if (selected)
+            painter.fillRect(box, paint.colors->brush(QPalette::Highlight));
+        if (text[position] != u'\t') {
+            painter.setPen(paint.colors->color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(QPointF(at, top + m_ascent),
+                             text.sliced(position, runEnd - position).toString());
+        }
+        x += runWidth;
+        position = runEnd;
+    }
+}
+
+} // namespace quilmo::platform
