@@ -736,10 +736,16 @@ bool MemoEditor::handleMove(QKeyEvent* event)
         {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, &MemoEditor::nextWordStart},
         {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, &MemoEditor::previousWordStart},
     };
-    for (const Move& move : moves) {
-        const bool select = event->matches(move.select);
-        if (!select && !event->matches(move.move))
+    // In a right-to-left line the arrows go the other way through the
+    // text, as in Qt's editor: Left moves on, Right moves back.
+    const bool rightToLeft = m_layout.isRightToLeft(lineOf(m_cursor));
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        const Move& key = moves[i];
+        const bool select = event->matches(key.select);
+        if (!select && !event->matches(key.move))
             continue;
+        // The entries come in pairs, forward then back.
+        const Move& move = rightToLeft ? moves[i ^ 1] : key;
         qsizetype target = (this->*move.target)(m_cursor);
         // Left and Right without Shift first collapse a selection to its side.
         if (!select && hasSelection() && move.move == QKeySequence::MoveToNextChar)

@@ -293,17 +293,10 @@ void MemoLayout::cut(qsizetype line, qsizetype from, qsizetype to, bool rightToL
     const bool whole = text.size() <= kPieceMax;
     for (qsizetype at = from; at < to;) {
         qsizetype end = to;
-        if (!whole && text[at] == u'\t') {
-            // In a long line a tab is a piece of its own: its width
-            // depends on where it stands.
-            end = at + 1;
-        } else if (!whole) {
-            qsizetype limit = qMin(to, at + kPieceMax);
-            const qsizetype tab = text.first(limit).indexOf(u'\t', at);
-            if (tab >= 0)
-                limit = tab;
+        if (!whole) {
+            const qsizetype limit = qMin(to, at + kPieceMax);
             end = limit;
-            if (limit < to && tab < 0) {
+            if (limit < to) {
                 qsizetype found = -1;
                 for (qsizetype p = at + kPieceTarget; p < limit && found < 0; ++p) {
                     if (isGoodCut(text, p, rightToLeft))
@@ -319,7 +312,8 @@ void MemoLayout::cut(qsizetype line, qsizetype from, qsizetype to, bool rightToL
         const QStringView piece = text.sliced(at, end - at);
         const bool simple = !rightToLeft && std::all_of(piece.begin(), piece.end(),
                                                         [](QChar unit) { return isSimple(unit.unicode()); });
-        into.push_back({at, 0, widthOf(piece, 0), simple ? 0 : ++m_nextId, simple});
+        into.push_back(
+            {at, 0, widthOf(piece, 0), -1, simple ? 0 : ++m_nextId, simple, piece.contains(u'\t')});
         at = end;
     }
 }
@@ -332,21 +326,42 @@ void MemoLayout::place(qsizetype line, std::size_t first) const
     for (std::size_t i = first; i < list.size(); ++i) {
         Piece& piece = list[i];
         piece.x = x;
-        if (piece.id == 0 && text[piece.start] == u'\t')
-            piece.width = advance(u'\t', x);
+        // A piece with tabs is as wide as where it stands makes them; laid
+        // out, it holds while it stands as far past a tab stop.
+        if (piece.tabs) {
+            const qsizetype end = i + 1 < list.size() ? list[i + 1].start : text.size();
+            const qreal phase = std::fmod(x, m_tabWidth);
+            if (piece.id == 0) {
+                piece.width = widthOf(text.sliced(piece.start, end - piece.start), x);
+            } else if (phase != piece.phase) {
+                m_cache.erase(piece.id);
+                piece.phase = phase;
+                piece.width = widthOf(text.sliced(piece.start, end - piece.start), x);
+                piece.exact = false;
+            }
+        }
         x += piece.width;
     }
     m_widths[static_cast<std::size_t>(line)] = x;
     m_widestKnown = false;
 }
 
-std::unique_ptr<QTextLayout> MemoLayout::newLayout(QStringView text, bool rightToLeft) const
+std::unique_ptr<QTextLayout> MemoLayout::newLayout(QStringView text, bool rightToLeft, qreal phase) const
 {
     auto layout = std::make_unique<QTextLayout>(text.toString(), m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setTabStopDistance(m_tabWidth);
+    if (phase > 0 && text.contains(u'\t')) {
+        // The line's tab stops, as seen from a piece that starts `phase`
+        // past one: enough of them for the piece, however its letters come.
+        const qreal reach = 2 * widthOf(text, phase) + m_tabWidth * (text.count(u'\t') + 2);
+        QList<QTextOption::Tab> stops;
+        for (qreal at = m_tabWidth - phase; at < reach; at += m_tabWidth)
+            stops.append(QTextOption::Tab(at, QTextOption::LeftTab));
+        option.setTabs(stops);
+    }
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     return layout;
@@ -361,8 +376,10 @@ const QTextLayout& MemoLayout::layoutOf(qsizetype line, std::size_t index) const
         return *found->second.layout;
     }
     const Span span = spanOf(line, index);
-    std::unique_ptr<QTextLayout> layout = newLayout(
-        QStringView(m_doc.text()).sliced(span.start, span.end - span.start), lineAt(line)->rightToLeft);
+    piece.phase = std::fmod(piece.x, m_tabWidth);
+    std::unique_ptr<QTextLayout> layout =
+        newLayout(QStringView(m_doc.text()).sliced(span.start, span.end - span.start),
+                  lineAt(line)->rightToLeft, piece.phase);
     layout->beginLayout();
     QTextLine row = layout->createLine();
     row.setLineWidth(1e9); // no wrapping, and no alignment to a width either
@@ -538,7 +555,7 @@ bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
         std::unique_ptr<QTextLayout> composed;
         if (composing) {
             const int at = offsetOf(preedit->position);
-            composed = newLayout(layout->text(), rightToLeft);
+            composed = newLayout(layout->text(), rightToLeft, lineAt(line)->pieces[index].phase);
             composed->setPreeditArea(at, preedit->text);
             QList<QTextLayout::FormatRange> formats;
             for (QTextLayout::FormatRange format : preedit->formats) {

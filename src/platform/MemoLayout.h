@@ -88,8 +88,10 @@ private:
         qsizetype start; // from the line's start
         qreal x;         // from the line's logical start
         qreal width;
-        quint64 id; // 0 when measured by advances, else its layout's key
+        qreal phase; // how far past a tab stop it was laid out
+        quint64 id;  // 0 when measured by advances, else its layout's key
         bool exact;
+        bool tabs;
     };
     struct Line
     {
@@ -121,7 +123,7 @@ private:
     Span spanOf(qsizetype line, std::size_t index) const;
     // The piece laid out, its width made exact.
     const QTextLayout& layoutOf(qsizetype line, std::size_t index) const;
-    std::unique_ptr<QTextLayout> newLayout(QStringView text, bool rightToLeft) const;
+    std::unique_ptr<QTextLayout> newLayout(QStringView text, bool rightToLeft, qreal phase) const;
     void drawSimple(const Paint& paint, const Span& span, qreal top, qsizetype shiftFrom, qreal shift) const;
 
     const MemoText& m_doc;

@@ -16,10 +16,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextFormat>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -377,7 +379,7 @@ private slots:
     // The keys that move and delete by characters and words do what Qt's
     // own editor does on the same text, whatever the script: stops around
     // emoji sequences, flags, keycaps, letters with marks, Indic clusters.
-    // Right-to-left text is compared in logical order.
+    // In right-to-left lines the arrows run the other way, as there.
     void keysMatchQtsEditor_data()
     {
         QTest::addColumn<QString>("text");
@@ -402,6 +404,12 @@ private slots:
         QTest::newRow("Chinese") << QString::fromUtf8("我们是中国人。你好") << 0;
         QTest::newRow("Hebrew with points") << QString::fromUtf8("שָׁלוֹם עוֹלָם") << 0;
         QTest::newRow("Arabic") << QString::fromUtf8("مرحبا بالعالم، كيف؟") << 0;
+        QTest::newRow("left to right with a right-to-left word and digits")
+            << QString::fromUtf8("abc שלום 123 def") << 0;
+        QTest::newRow("right to left with a left-to-right word and digits")
+            << QString::fromUtf8("שלום abc 123 עולם!") << 0;
+        QTest::newRow("deep in a long right-to-left line")
+            << QString::fromUtf8("שָׁלוֹם ").repeated(400) + QString::fromUtf8("مرحبا abc 42 עוֹלָם") << 3200;
         QTest::newRow("punctuation between words") << QString::fromUtf8("one, two... (x) a_b 3.5 it's") << 0;
         QTest::newRow("a mix over lines")
             << QString::fromUtf8(
@@ -414,9 +422,6 @@ private slots:
         QFETCH(int, from);
         QPlainTextEdit reference;
         reference.setFont(m_editor->font());
-        QTextOption leftToRight = reference.document()->defaultTextOption();
-        leftToRight.setTextDirection(Qt::LeftToRight);
-        reference.document()->setDefaultTextOption(leftToRight);
         reference.show();
         QVERIFY(QTest::qWaitForWindowExposed(&reference));
         const Box box = boxOf(m_editor);
@@ -424,13 +429,17 @@ private slots:
         box.setText(text);
         qt.setText(text);
 
+        // Which arrow goes on through the text: Left in a right-to-left line.
+        const bool rightToLeft = reference.document()->firstBlock().textDirection() == Qt::RightToLeft;
+        const Qt::Key on = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
         const qsizetype end = text.size();
-        const QList<qsizetype> stops = stopsOf(qt, from, Qt::Key_Right);
-        QCOMPARE(stopsOf(box, from, Qt::Key_Right), stops);
-        QCOMPARE(stopsOf(box, end, Qt::Key_Left, from), stopsOf(qt, end, Qt::Key_Left, from));
-        QCOMPARE(stopsOf(box, from, Qt::CTRL | Qt::Key_Right), stopsOf(qt, from, Qt::CTRL | Qt::Key_Right));
-        QCOMPARE(stopsOf(box, end, Qt::CTRL | Qt::Key_Left, from),
-                 stopsOf(qt, end, Qt::CTRL | Qt::Key_Left, from));
+        const QList<qsizetype> stops = stopsOf(qt, from, on);
+        QVERIFY(stops.size() > 3);
+        QCOMPARE(stopsOf(box, from, on), stops);
+        QCOMPARE(stopsOf(box, end, back, from), stopsOf(qt, end, back, from));
+        QCOMPARE(stopsOf(box, from, Qt::CTRL | on), stopsOf(qt, from, Qt::CTRL | on));
+        QCOMPARE(stopsOf(box, end, Qt::CTRL | back, from), stopsOf(qt, end, Qt::CTRL | back, from));
         for (QKeyCombination key :
              {QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::Key_Backspace), Qt::CTRL | Qt::Key_Delete,
               Qt::CTRL | Qt::Key_Backspace, Qt::SHIFT | Qt::Key_Right, Qt::SHIFT | Qt::Key_Left}) {
@@ -448,7 +457,17 @@ private slots:
             const qsizetype at = m_editor->cursorPosition();
             QVERIFY2(at < from || stops.contains(at), qPrintable(QStringLiteral("x %1").arg(x)));
         }
+        // Where a change of direction puts two stops at one x, a click
+        // there means either; those are left out.
+        const auto sharesItsPlace = [&](qsizetype stop) {
+            return std::any_of(stops.begin(), stops.end(), [&](qsizetype other) {
+                return other != stop && qAbs(m_editor->rectAt(other).x() - m_editor->rectAt(stop).x()) <= 1 &&
+                       m_editor->rectAt(other).y() == m_editor->rectAt(stop).y();
+            });
+        };
         for (qsizetype stop : stops) {
+            if (sharesItsPlace(stop))
+                continue;
             QTextCursor word(reference.document());
             word.setPosition(static_cast<int>(stop));
             word.select(QTextCursor::WordUnderCursor);
@@ -460,6 +479,82 @@ private slots:
             QCOMPARE(std::pair(m_editor->selectionStart(), m_editor->selectionEnd()),
                      std::pair(qsizetype(word.selectionStart()), qsizetype(word.selectionEnd())));
         }
+    }
+
+    // The caret stands where Qt's own layout of the same line puts it, at
+    // every stop: shaped scripts, right-to-left and mixed lines, emoji
+    // sequences and tabs, alone and deep inside a line of a million units.
+    void caretStandsWhereQtsLayoutPutsIt_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("Slovak, precomposed") << QString::fromUtf8("Čučoriedky ťahajú žĺtok, ďaleko.");
+        QTest::newRow("Slovak, letters and carons apart")
+            << QString::fromUtf8("C\u030Cuc\u030Coriedky t\u030Cahaju\u0301 z\u030Cl\u0301tok.");
+        QTest::newRow("Hebrew with points") << QString::fromUtf8("שָׁלוֹם עוֹלָם");
+        QTest::newRow("Arabic") << QString::fromUtf8("مرحبا بالعالم، كيف؟");
+        QTest::newRow("left to right with a right-to-left word and digits")
+            << QString::fromUtf8("abc שלום 123 def");
+        QTest::newRow("right to left with Latin and digits") << QString::fromUtf8("שלום abc 123 עולם!");
+        QTest::newRow("Devanagari") << QString::fromUtf8("नमस्ते दुनिया, क्षत्रिय");
+        QTest::newRow("Thai") << QString::fromUtf8("สวัสดีครับ ผม");
+        QTest::newRow("Chinese") << QString::fromUtf8("我们是中国人。你好");
+        QTest::newRow("emoji: skin tone, family, flags, keycaps")
+            << QString::fromUtf8("👍🏽 ok 👨‍👩‍👧 🇸🇰🇨🇿 1️⃣#️⃣ 👋🏻!");
+        QTest::newRow("tabs") << QString::fromUtf8("a\tbc\t\tšesť\tx");
+        QTest::newRow("tabs in a shaped line") << QString::fromUtf8("שלום\tabc\tनमस्ते\t!");
+    }
+    void caretStandsWhereQtsLayoutPutsIt()
+    {
+        QFETCH(QString, sample);
+        QFont font = m_editor->font();
+        font.setKerning(false);
+        // Latin words around the sample, half a million units each side.
+        const QString filler = QStringLiteral("slovo ").repeated(85000);
+        for (const QString& line : {sample, filler + sample + u' ' + filler}) {
+            const qsizetype at = line.size() == sample.size() ? 0 : filler.size();
+            m_editor->setPlainText(line);
+            m_editor->setCursorPosition(at + sample.size() / 2);
+            m_editor->ensureCursorVisible();
+            QTextLayout reference(line, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            reference.setTextOption(option);
+            reference.beginLayout();
+            reference.createLine().setLineWidth(1e9);
+            reference.endLayout();
+            // From the box's viewport to the line's own x: the lines start
+            // after a margin of 4, as in Qt's editors.
+            const qreal scrolled = m_editor->horizontalScrollBar()->value() - 4;
+            for (int stop = static_cast<int>(at); stop <= at + sample.size();
+                 stop = reference.nextCursorPosition(stop)) {
+                const qreal expected = reference.lineAt(0).cursorToX(stop);
+                const qreal shown = m_editor->rectAt(stop).x() + scrolled;
+                QVERIFY2(
+                    qAbs(shown - expected) <= 1,
+                    qPrintable(
+                        QStringLiteral("position %1: %2, Qt %3").arg(stop - at).arg(shown).arg(expected)));
+                if (stop == reference.nextCursorPosition(stop))
+                    break;
+            }
+        }
+    }
+
+    // A keystroke in a line of megabytes lays out the piece it falls in,
+    // not the line; a paint lays out what is on screen.
+    void aKeystrokeLaysOutAFewPieces()
+    {
+        const QString mixed =
+            QString::fromUtf8("Žluťoučký kůň שלום مرحبا नमस्ते 👍🏽 ");
+        m_editor->setPlainText(mixed.repeated(1024 * 1024 / mixed.size()));
+        m_editor->setCursorPosition(m_editor->length() / 2);
+        m_editor->ensureCursorVisible();
+        m_editor->viewport()->repaint();
+        const quint64 before = m_editor->piecesLaidOut();
+        QTest::keyClick(m_editor, Qt::Key_X);
+        m_editor->viewport()->repaint();
+        QVERIFY2(m_editor->piecesLaidOut() - before <= 3,
+                 qPrintable(QString::number(m_editor->piecesLaidOut() - before)));
+        QCOMPARE(m_editor->text().at(m_editor->cursorPosition() - 1), u'x');
     }
 
     // A letter composed by the input method is typing: it joins the run
