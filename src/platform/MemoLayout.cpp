@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace quilmo::platform {
@@ -135,6 +136,7 @@ void MemoLayout::setFont(const QFont& font)
     m_ascent = metrics.ascent();
     m_tabWidth = 80;
     m_advances.assign(kBmpSize, -1.0F);
+    m_wideAdvances.clear();
     reset();
 }
 
@@ -157,10 +159,10 @@ void MemoLayout::replaced(const MemoText::Change& change, qsizetype from, qsizet
     const auto last = static_cast<std::ptrdiff_t>(change.lastLine + 1);
     m_lines.erase(m_lines.begin() + first, m_lines.begin() + last);
     m_widths.erase(m_widths.begin() + first, m_widths.begin() + last);
-    for (qsizetype i = 0; i < change.addedLines; ++i) {
-        m_lines.insert(m_lines.begin() + first, nullptr);
-        m_widths.insert(m_widths.begin() + first, 0.0);
-    }
+    std::vector<std::unique_ptr<Line>> added(static_cast<std::size_t>(change.addedLines));
+    m_lines.insert(m_lines.begin() + first, std::make_move_iterator(added.begin()),
+                   std::make_move_iterator(added.end()));
+    m_widths.insert(m_widths.begin() + first, added.size(), 0.0);
     m_widestKnown = false;
     const qsizetype line = change.firstLine;
     Line* pieces = lineAt(line);
@@ -244,7 +246,13 @@ qreal MemoLayout::advance(char32_t character, qreal x) const
         }
         return width;
     }
-    return QFontMetricsF(m_font).horizontalAdvance(QString::fromUcs4(&character, 1));
+    // Beyond the BMP (emoji, historic scripts) a character's advance is
+    // kept once known: a colour emoji's glyph is a picture to decode.
+    const auto [known, added] = m_wideAdvances.try_emplace(character, 0.0F);
+    if (added)
+        known->second =
+            static_cast<float>(QFontMetricsF(m_font).horizontalAdvance(QString::fromUcs4(&character, 1)));
+    return known->second;
 }
 
 qreal MemoLayout::widthOf(QStringView text, qreal x) const
@@ -590,6 +598,14 @@ bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
         painter.setPen(paint.colors->color(QPalette::Text));
         layout->draw(&painter, QPointF(x, top + m_ascent - row.ascent()), selections);
         painter.restore();
+    }
+    // A selected line break shows as a narrow box after the line, as in
+    // Qt's editor, so that selected empty lines can be seen.
+    if (paint.selectionFrom <= lineEnd && lineEnd < paint.selectionTo && lineEnd < m_doc.size()) {
+        const qreal width = QFontMetricsF(m_font).horizontalAdvance(u' ') / 2;
+        const qreal x = paint.left + lineWidth(line) + (preeditHere ? preedit->width : 0);
+        if (x <= paint.areaRight + 1 && x + width >= paint.areaLeft)
+            painter.fillRect(QRectF(x, top, width, m_lineHeight), paint.colors->brush(QPalette::Highlight));
     }
     return preeditDrawn;
 }

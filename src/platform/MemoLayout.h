@@ -133,6 +133,7 @@ private:
     qreal m_ascent = 0;
     qreal m_tabWidth = 80;
     mutable std::vector<float> m_advances; // per UTF-16 unit, measured on first use
+    mutable std::unordered_map<char32_t, float> m_wideAdvances;
     // Null for a line of simple text no longer than a piece.
     std::vector<std::unique_ptr<Line>> m_lines;
     // qreal: a float drifts off whole pixels on long lines.
