@@ -175,26 +175,58 @@ void MemoLayout::replaced(const MemoText::Change& change, qsizetype from, qsizet
         std::vector<Piece>& list = pieces->pieces;
         const qsizetype offset = from - m_doc.lineStart(line);
         const qsizetype oldEnd = offset + removed;
-        const auto byStart = [](qsizetype at, const Piece& piece) { return at < piece.start; };
-        // The piece holding the edit's start (or ending there), to the one
-        // holding its end.
-        auto firstPiece = std::upper_bound(list.begin(), list.end(), offset, byStart) - 1;
-        if (firstPiece != list.begin() && firstPiece->start == offset)
-            --firstPiece;
-        auto lastPiece = std::upper_bound(list.begin(), list.end(), oldEnd, byStart);
         const qsizetype delta = inserted - removed;
-        const qsizetype spanFrom = firstPiece->start;
-        const qsizetype spanTo = (lastPiece == list.end() ? text.size() - delta : lastPiece->start) + delta;
-        for (auto moved = lastPiece; moved != list.end(); ++moved)
-            moved->start += delta;
-        for (auto gone = firstPiece; gone != lastPiece; ++gone)
-            m_cache.erase(gone->id);
+        const bool rightToLeft = pieces->rightToLeft;
+        // The line is cut again from the first piece whose cut could see
+        // the edit, until a cut meets an old one past it: the pieces are
+        // then those a cut of the whole line would make.
+        std::size_t first = 0;
+        while (first + 1 < list.size() && list[first + 1].start + kPieceMax + 2 <= offset)
+            ++first;
         std::vector<Piece> fresh;
-        cut(line, spanFrom, spanTo, pieces->rightToLeft, fresh);
-        const auto index = static_cast<std::size_t>(firstPiece - list.begin());
-        list.erase(firstPiece, lastPiece);
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), fresh.begin(), fresh.end());
-        place(line, index);
+        std::size_t resume = list.size();
+        std::size_t old = first;
+        for (qsizetype at = list[first].start; at < text.size();) {
+            const qsizetype end = cutEnd(text, at, rightToLeft);
+            // A piece wholly before the edit, cut as before, keeps its
+            // layout.
+            while (old < list.size() && list[old].start < at)
+                ++old;
+            const bool same = old < list.size() && list[old].start == at && end <= offset &&
+                              (old + 1 < list.size() ? list[old + 1].start : text.size() - delta) == end;
+            fresh.push_back(same ? list[old] : newPiece(text, at, end, rightToLeft));
+            at = end;
+            if (end >= offset + inserted) {
+                const auto meets =
+                    std::lower_bound(list.begin(), list.end(), end - delta,
+                                     [](const Piece& piece, qsizetype start) { return piece.start < start; });
+                if (meets != list.end() && meets->start == end - delta && meets->start >= oldEnd) {
+                    resume = static_cast<std::size_t>(meets - list.begin());
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = first; i < resume; ++i) {
+            const bool kept = std::any_of(fresh.begin(), fresh.end(),
+                                          [&](const Piece& piece) { return piece.id == list[i].id; });
+            if (!kept)
+                m_cache.erase(list[i].id);
+        }
+        for (std::size_t i = resume; i < list.size(); ++i)
+            list[i].start += delta;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(first),
+                   list.begin() + static_cast<std::ptrdiff_t>(resume));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+        place(line, first);
+        // The pieces cut anew are laid out now, as a fresh measure would.
+        qsizetype budget = kShapingBudget;
+        for (std::size_t i = first; i < first + fresh.size() && budget > 0; ++i) {
+            if (!list[i].exact) {
+                const Span span = spanOf(line, i);
+                budget -= span.end - span.start;
+                layoutOf(line, i);
+            }
+        }
         return;
     }
     qsizetype budget = kShapingBudget;
@@ -279,7 +311,11 @@ void MemoLayout::measureLine(qsizetype line, qsizetype& shapingBudget)
     }
     auto pieces = std::make_unique<Line>();
     pieces->rightToLeft = rightToLeft;
-    cut(line, 0, text.size(), rightToLeft, pieces->pieces);
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype end = cutEnd(text, at, rightToLeft);
+        pieces->pieces.push_back(newPiece(text, at, end, rightToLeft));
+        at = end;
+    }
     m_lines[slot] = std::move(pieces);
     place(line, 0);
     // A few lines of other scripts are laid out at once, so that their
@@ -294,36 +330,35 @@ void MemoLayout::measureLine(qsizetype line, qsizetype& shapingBudget)
     }
 }
 
-void MemoLayout::cut(qsizetype line, qsizetype from, qsizetype to, bool rightToLeft,
-                     std::vector<Piece>& into) const
+qsizetype MemoLayout::cutEnd(QStringView text, qsizetype at, bool rightToLeft)
 {
-    const QStringView text = m_doc.lineText(line);
-    const bool whole = text.size() <= kPieceMax;
-    for (qsizetype at = from; at < to;) {
-        qsizetype end = to;
-        if (!whole) {
-            const qsizetype limit = qMin(to, at + kPieceMax);
-            end = limit;
-            if (limit < to) {
-                qsizetype found = -1;
-                for (qsizetype p = at + kPieceTarget; p < limit && found < 0; ++p) {
-                    if (isGoodCut(text, p, rightToLeft))
-                        found = p;
-                }
-                for (qsizetype p = limit; p > at + 1 && found < 0; --p) {
-                    if (text[p - 1] == u' ' || isPlainCut(text, p))
-                        found = p;
-                }
-                end = found > 0 ? found : (text[limit].isLowSurrogate() ? limit - 1 : limit);
-            }
-        }
-        const QStringView piece = text.sliced(at, end - at);
-        const bool simple = !rightToLeft && std::all_of(piece.begin(), piece.end(),
-                                                        [](QChar unit) { return isSimple(unit.unicode()); });
-        into.push_back(
-            {at, 0, widthOf(piece, 0), -1, simple ? 0 : ++m_nextId, simple, piece.contains(u'\t')});
-        at = end;
+    // A piece ends where the text leaves off, or at the first good place
+    // after kPieceTarget units, or at the last space or plain place before
+    // kPieceMax. Where it ends depends on the text from `at` on only, so a
+    // cut of the line anew meets the old cuts again soon after an edit.
+    const qsizetype size = text.size();
+    if (size <= kPieceMax)
+        return size;
+    const qsizetype limit = qMin(size, at + kPieceMax);
+    if (limit == size)
+        return size;
+    for (qsizetype p = at + kPieceTarget; p < limit; ++p) {
+        if (isGoodCut(text, p, rightToLeft))
+            return p;
     }
+    for (qsizetype p = limit; p > at + 1; --p) {
+        if (text[p - 1] == u' ' || isPlainCut(text, p))
+            return p;
+    }
+    return text[limit].isLowSurrogate() ? limit - 1 : limit;
+}
+
+MemoLayout::Piece MemoLayout::newPiece(QStringView text, qsizetype at, qsizetype end, bool rightToLeft) const
+{
+    const QStringView piece = text.sliced(at, end - at);
+    const bool simple = !rightToLeft && std::all_of(piece.begin(), piece.end(),
+                                                    [](QChar unit) { return isSimple(unit.unicode()); });
+    return {at, 0, widthOf(piece, 0), -1, simple ? 0 : ++m_nextId, simple, piece.contains(u'\t')};
 }
 
 void MemoLayout::place(qsizetype line, std::size_t first) const

@@ -114,7 +114,9 @@ private:
     qreal advance(char32_t character, qreal x) const;
     qreal widthOf(QStringView text, qreal x) const;
     void measureLine(qsizetype line, qsizetype& shapingBudget);
-    void cut(qsizetype line, qsizetype from, qsizetype to, bool rightToLeft, std::vector<Piece>& into) const;
+    // Where the piece of a long line starting at `at` ends.
+    static qsizetype cutEnd(QStringView text, qsizetype at, bool rightToLeft);
+    Piece newPiece(QStringView text, qsizetype at, qsizetype end, bool rightToLeft) const;
     // Places the pieces from `first` on after their widths, tabs measured
     // where they now stand, and sets the line's width.
     void place(qsizetype line, std::size_t first) const;

@@ -187,21 +187,24 @@ private slots:
         QCOMPARE(shown(), QStringLiteral("abcd\nxQ\nwx|yz"));
     }
 
-    // A long line keeps its width and checkpoints up to date edit by edit;
+    // A long line keeps its pieces and widths up to date edit by edit;
     // every caret place must stay where a fresh measure of the same text
-    // puts it, and the width scrolled over must match. The line is millions
-    // of pixels wide, where a float no longer holds a width to the pixel's
-    // sixty-fourth, as advances come.
+    // puts it, and the width scrolled over must match, Arabic joined across
+    // an edit included. The line is millions of pixels wide, where a float
+    // no longer holds a width to the pixel's sixty-fourth, as advances come.
     void widthsStayTrueThroughEdits()
     {
         QString line;
         for (int i = 0; i < 600; ++i)
-            line += QString::fromUtf8(i % 7 == 0 ? "Žluťoučký \u0063\u030C " : "kôň 𝄞 ");
+            line += QString::fromUtf8(i % 7 == 0   ? "Žluťoučký \u0063\u030C "
+                                      : i % 5 == 0 ? "مرحبا بالعالم "
+                                                   : "kôň 𝄞 ");
         line += QString(500000, u'x');
         m_editor->setPlainText(line);
         const QStringList pieces = {
-            QStringLiteral("x"),  QString::fromUtf8("c\u030C"), QString::fromUcs4(U"\U0001D11E"),
-            QStringLiteral("\t"), QStringLiteral("a\nb"),       QString()};
+            QStringLiteral("x"),    QString::fromUtf8("c\u030C"), QString::fromUcs4(U"\U0001D11E"),
+            QStringLiteral("\t"),   QStringLiteral("a\nb"),       QString(),
+            QString::fromUtf8("ب"), QStringLiteral(" ")};
         QRandomGenerator random(7);
         MemoEditor fresh;
         fresh.setFont(m_editor->font());
