@@ -67,6 +67,10 @@ public:
     // count one each.
     qsizetype length() const { return m_text.size(); }
     qsizetype lineCount() const { return static_cast<qsizetype>(m_lineStarts.size()); }
+    // Where the line holding `position` starts, and where it ends: at its
+    // line break, or at the end of the text.
+    qsizetype lineStartAt(qsizetype position) const { return lineStart(lineOf(position)); }
+    qsizetype lineEndAt(qsizetype position) const { return lineEnd(lineOf(position)); }
     // Grows by one with every change of the text.
     quint64 revision() const { return m_revision; }
 
