@@ -352,7 +352,7 @@ QString MemoAccessible::textAround(Side side, int offset, QAccessible::TextBound
             } while (finder.toPreviousBoundary() > 0);
             first = reachedBack();
             if (side == Side::At && first < 0)
-                first = 0;
+                finder.setPosition(first = 0);
             if (side == Side::Before) {
                 while (finder.toPreviousBoundary() > 0) {
                     if (isItemEdge(finder))
@@ -360,7 +360,8 @@ QString MemoAccessible::textAround(Side side, int offset, QAccessible::TextBound
                 }
                 second = reachedBack();
             } else if (first < size) {
-                while (finder.toNextBoundary() < size) {
+                for (qsizetype next = finder.toNextBoundary(); next >= 0 && next < size;
+                     next = finder.toNextBoundary()) {
                     if (isItemEdge(finder))
                         break;
                 }

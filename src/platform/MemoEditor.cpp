@@ -1169,9 +1169,17 @@ bool MemoEditor::handleDelete(QKeyEvent* event)
     } else {
         return false;
     }
-    if (!hasSelection())
-        setSelection(from, to);
-    typeText(QString());
+    if (hasSelection()) {
+        typeText(QString());
+        return true;
+    }
+    // Deleted straight, not selected first: what a key deletes is no
+    // selection to tell a screen reader of, nor to put in the X11 one.
+    const qsizetype oldCursor = m_cursor;
+    if (from != to)
+        replaceRange(from, to, QStringView());
+    cursorMoved(oldCursor, oldCursor);
+    ensureCursorVisible();
     return true;
 }
 
