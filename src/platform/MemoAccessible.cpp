@@ -54,6 +54,10 @@ bool isWindowEdge(QStringView text, qsizetype at)
     const QChar after = text[at];
     if (before.isDigit() && after.isDigit() && before.unicode() < 0x80 && after.unicode() < 0x80)
         return true;
+    // Nor does anything join a space to a letter after it: scripts with no
+    // such pairs of letters (Thai) have their words found from one space on.
+    if (before == u' ' && after.isLetter())
+        return true;
     const QChar::Script script = before.script();
     const bool alphabet = script == QChar::Script_Latin || script == QChar::Script_Greek ||
                           script == QChar::Script_Cyrillic || script == QChar::Script_Han;
