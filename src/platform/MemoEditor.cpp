@@ -1,9 +1,9 @@
 #include "MemoEditor.h"
 
+#include "MemoAccessible.h"
 #include "PlainText.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -89,110 +89,12 @@ std::function<bool(QString& piece)> wholeText(const QString& text)
     };
 }
 
-// What a screen reader reads and edits: the text, the caret and the
-// selection, through the same calls the keyboard uses.
-class MemoAccessible : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
-                       public QAccessibleEditableTextInterface
-{
-public:
-    explicit MemoAccessible(MemoEditor* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.editable = !editor()->isReadOnly();
-        state.readOnly = editor()->isReadOnly();
-        state.multiLine = true;
-        state.selectableText = true;
-        state.focusable = true;
-        return state;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Value ? editor()->text() : QAccessibleWidget::text(kind);
-    }
-
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && editor()->hasSelection()) {
-            *start = static_cast<int>(editor()->selectionStart());
-            *end = static_cast<int>(editor()->selectionEnd());
-        }
-    }
-    int selectionCount() const override { return editor()->hasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { editor()->setSelection(start, end); }
-    void removeSelection(int) override { editor()->setCursorPosition(editor()->cursorPosition()); }
-    void setSelection(int, int start, int end) override { editor()->setSelection(start, end); }
-    int cursorPosition() const override { return static_cast<int>(editor()->cursorPosition()); }
-    void setCursorPosition(int position) override { editor()->setCursorPosition(position); }
-    QString text(int start, int end) const override { return editor()->text().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(editor()->length()); }
-    QRect characterRect(int offset) const override
-    {
-        const QRect rect = editor()->rectAt(offset);
-        const QRect next = editor()->rectAt(offset + 1);
-        const int width = next.top() == rect.top() ? qMax(1, next.left() - rect.left()) : rect.width();
-        return {editor()->viewport()->mapToGlobal(rect.topLeft()), QSize(width, rect.height())};
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        return static_cast<int>(editor()->positionAt(editor()->viewport()->mapFromGlobal(point)));
-    }
-    void scrollToSubstring(int start, int) override
-    {
-        editor()->setCursorPosition(start);
-        editor()->ensureCursorVisible();
-    }
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
-    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-    void replaceText(int start, int end, const QString& text) override
-    {
-        if (editor()->isReadOnly())
-            return;
-        editor()->setSelection(start, end);
-        editor()->insertText(text);
-    }
-
-private:
-    MemoEditor* editor() const { return static_cast<MemoEditor*>(widget()); }
-};
-
-QAccessibleInterface* memoAccessible(const QString&, QObject* object)
-{
-    if (auto* editor = qobject_cast<MemoEditor*>(object))
-        return new MemoAccessible(editor);
-    return nullptr;
-}
-
 } // namespace
 
 MemoEditor::MemoEditor(QWidget* parent)
     : QAbstractScrollArea(parent), m_stops(m_doc), m_layout(m_doc, m_stops)
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(memoAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
+    MemoAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
@@ -208,6 +110,7 @@ MemoEditor::MemoEditor(QWidget* parent)
 void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
 {
     dropPreedit(true);
+    const QString removed = MemoAccessible::textToBeRemoved(this, from, to);
     const MemoText::Change change = m_doc.replace(from, to, with);
     m_layout.replaced(change, from, to - from, with.size());
     const qsizetype delta = change.delta;
@@ -221,12 +124,16 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
     updateScrollBars();
     viewport()->update();
     updateMicroFocus();
+    MemoAccessible::textReplaced(this, from, removed, with);
     emit textChanged();
 }
 
 void MemoEditor::resetText(QString text, qsizetype caret)
 {
     dropPreedit(true);
+    // While a screen reader listens it is told what went; the old text is
+    // otherwise let go first, so that both are never held here at once.
+    const QString removed = QAccessible::isActive() ? m_doc.text() : QString();
     m_doc.reset(std::move(text));
     m_layout.reset();
     const qsizetype oldCursor = m_cursor;
@@ -236,6 +143,7 @@ void MemoEditor::resetText(QString text, qsizetype caret)
     updateScrollBars();
     viewport()->update();
     updateMicroFocus();
+    MemoAccessible::textReset(this, removed);
     emit textChanged();
     cursorMoved(oldCursor, oldAnchor);
 }
@@ -428,6 +336,7 @@ void MemoEditor::cursorMoved(qsizetype oldCursor, qsizetype oldAnchor)
     const bool hadSelection = oldCursor != oldAnchor;
     if (hadSelection || hasSelection()) {
         emit selectionChanged();
+        MemoAccessible::selectionChanged(this);
         if (hasSelection() && !m_selecting)
             updatePrimarySelection();
     }
@@ -830,9 +739,17 @@ bool MemoEditor::handleDelete(QKeyEvent* event)
     } else {
         return false;
     }
-    if (!hasSelection())
-        setSelection(from, to);
-    typeText(QString());
+    if (hasSelection()) {
+        typeText(QString());
+        return true;
+    }
+    // Deleted straight, not selected first: what a key deletes is no
+    // selection to tell a screen reader of, nor to put in the X11 one.
+    const qsizetype oldCursor = m_cursor;
+    if (from != to)
+        replaceRange(from, to, QStringView());
+    cursorMoved(oldCursor, oldCursor);
+    ensureCursorVisible();
     return true;
 }
 

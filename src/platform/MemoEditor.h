@@ -71,6 +71,10 @@ public:
     // count one each.
     qsizetype length() const { return m_doc.size(); }
     qsizetype lineCount() const { return m_doc.lineCount(); }
+    // Where the line holding `position` starts, and where it ends: at its
+    // line break, or at the end of the text.
+    qsizetype lineStartAt(qsizetype position) const { return lineStart(lineOf(position)); }
+    qsizetype lineEndAt(qsizetype position) const { return lineEnd(lineOf(position)); }
     // Grows by one with every change of the text.
     quint64 revision() const { return m_doc.revision(); }
     // Pieces of lines laid out by Qt so far: what edits and paints cost.
