@@ -137,7 +137,7 @@ private:
     // Runs an action that may change the text, keeping the text from
     // before it for the undo unless it continues a run of typing. When the
     // action changes nothing, the undo keeps what it had.
-    template <typename Action> void edit(Edit kind, Action&& action, const QString& previous = QString());
+    void edit(Edit kind, const std::function<void()>& action, const QString& previous = QString());
     // Replaces [from, to) with `with`, keeping the line table, the widths and
     // the caret in step.
     void replaceRange(qsizetype from, qsizetype to, QStringView with);

@@ -47,4 +47,14 @@ void MemoText::reset(QString text)
         m_lineStarts.push_back(i + 1);
 }
 
+QString withLineFeeds(QString text)
+{
+    if (text.contains(u'\r')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
 } // namespace quilmo::platform

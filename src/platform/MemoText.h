@@ -49,6 +49,10 @@ private:
     quint64 m_revision = 0;
 };
 
+// Line breaks as LF: CR LF and a lone CR (pasted from other systems) and the
+// paragraph separator each become one LF.
+QString withLineFeeds(QString text);
+
 // The character at `at`, both halves of a surrogate pair as one; a lone half
 // is itself.
 inline char32_t codePointAt(QStringView text, qsizetype at)

@@ -1,0 +1,173 @@
+#include "MemoLayout.h"
+
+#include "MemoStops.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPalette>
+#include <QTextCharFormat>
+
+// How the text box's layout draws a line: its pieces, each laid out by Qt
+// or drawn in runs of its letters, with the selection and the preedit.
+
+namespace quilmo::platform {
+
+// --- Drawing -----------------------------------------------------------------
+
+bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
+{
+    const Line* pieces = lineAt(line);
+    const qsizetype lineStart = m_doc.lineStart(line);
+    const qsizetype lineEnd = m_doc.lineEnd(line);
+    const Preedit* preedit = paint.preedit;
+    const bool preeditHere =
+        preedit != nullptr && preedit->position >= lineStart && preedit->position <= lineEnd;
+    const std::size_t count = pieces == nullptr ? 1 : pieces->pieces.size();
+    // The piece the preedit stands in: those after it in the line's
+    // direction make room for it.
+    std::size_t preeditPiece = count;
+    if (preeditHere)
+        preeditPiece = spanAt(line, preedit->position).index;
+    const bool rightToLeft = pieces != nullptr && pieces->rightToLeft;
+    bool preeditDrawn = !preeditHere;
+    QPainter& painter = *paint.painter;
+    for (std::size_t index = 0; index < count; ++index) {
+        Span span = spanOf(line, index);
+        // The composition inside a shaped piece is shaped with it; in a
+        // left-to-right line one at a piece's edge is drawn by the caller.
+        const bool composing =
+            index == preeditPiece && span.laidOut &&
+            (rightToLeft || (preedit->position > span.start && preedit->position < span.end));
+        qreal shift = 0;
+        if (preeditHere && rightToLeft && index >= preeditPiece)
+            shift = -preedit->width;
+        else if (preeditHere && !rightToLeft &&
+                 (index > preeditPiece ||
+                  (index == preeditPiece && span.laidOut && !composing && preedit->position == span.start)))
+            shift = preedit->width;
+        const qreal extra = composing ? preedit->width : 0;
+        if (paint.left + span.left + shift > paint.areaRight + 1 ||
+            paint.left + span.left + shift + span.width + extra + (preeditHere ? preedit->width : 0) <
+                paint.areaLeft)
+            continue;
+        if (!span.laidOut) {
+            const qsizetype shiftFrom = index == preeditPiece  ? preedit->position
+                                        : index > preeditPiece ? span.start
+                                                               : lineEnd + 1;
+            drawSimple(paint, span, top, shiftFrom, preeditHere ? preedit->width : 0);
+            continue;
+        }
+        const QTextLayout* layout = &layoutOf(line, index);
+        span = spanOf(line, index);
+        const auto offsetOf = [&](qsizetype position) {
+            return static_cast<int>(qBound(span.start, position, span.end) - span.start);
+        };
+        QList<QTextLayout::FormatRange> selections;
+        const int selectedFrom = offsetOf(paint.selectionFrom);
+        const int selectedTo = offsetOf(paint.selectionTo);
+        std::unique_ptr<QTextLayout> composed;
+        if (composing) {
+            const int at = offsetOf(preedit->position);
+            composed = newLayout(layout->text(), rightToLeft, lineAt(line)->pieces[index].phase);
+            composed->setPreeditArea(at, preedit->text);
+            QList<QTextLayout::FormatRange> formats;
+            for (QTextLayout::FormatRange format : preedit->formats) {
+                format.start += at;
+                formats.append(format);
+            }
+            composed->setFormats(formats);
+            composed->beginLayout();
+            composed->createLine().setLineWidth(1e9);
+            composed->endLayout();
+            layout = composed.get();
+            preeditDrawn = true;
+        }
+        if (selectedFrom < selectedTo) {
+            QTextCharFormat selected;
+            selected.setBackground(paint.colors->brush(QPalette::Highlight));
+            selected.setForeground(paint.colors->brush(QPalette::HighlightedText));
+            const int length = static_cast<int>(preedit != nullptr && composing ? preedit->text.size() : 0);
+            const int at = composing ? offsetOf(preedit->position) : 0;
+            const auto inComposed = [&](int offset) {
+                return offset >= at && composing ? offset + length : offset;
+            };
+            selections.append(
+                {inComposed(selectedFrom), inComposed(selectedTo) - inComposed(selectedFrom), selected});
+        }
+        // Letters from other fonts may stand higher: the baselines meet.
+        const QTextLine row = layout->lineAt(0);
+        const qreal x = paint.left + span.left + shift;
+        painter.save();
+        painter.setClipRect(QRectF(paint.areaLeft, top, paint.areaRight - paint.areaLeft + 1, m_lineHeight),
+                            Qt::IntersectClip);
+        painter.setPen(paint.colors->color(QPalette::Text));
+        layout->draw(&painter, QPointF(x, top + m_ascent - row.ascent()), selections);
+        painter.restore();
+    }
+    // A selected line break shows as a narrow box after the line, as in
+    // Qt's editor, so that selected empty lines can be seen.
+    if (paint.selectionFrom <= lineEnd && lineEnd < paint.selectionTo && lineEnd < m_doc.size()) {
+        const qreal width = QFontMetricsF(m_font).horizontalAdvance(u' ') / 2;
+        const qreal x = paint.left + lineWidth(line) + (preeditHere ? preedit->width : 0);
+        if (x <= paint.areaRight + 1 && x + width >= paint.areaLeft)
+            painter.fillRect(QRectF(x, top, width, m_lineHeight), paint.colors->brush(QPalette::Highlight));
+    }
+    return preeditDrawn;
+}
+
+void MemoLayout::drawSimple(const Paint& paint, const Span& span, qreal top, qsizetype shiftFrom,
+                            qreal shift) const
+{
+    QPainter& painter = *paint.painter;
+    const QStringView text(m_doc.text());
+    const qreal left = paint.left;
+    const auto shiftAt = [&](qsizetype position) { return position >= shiftFrom ? shift : 0; };
+    const auto widthBetween = [&](qsizetype from, qsizetype to, qreal at) {
+        return widthOf(text.sliced(from, to - from), at);
+    };
+    qsizetype position = span.start;
+    qreal x = span.x;
+    // Past what lies left of the area, a whole letter with its marks at a
+    // time, so that a mark is always drawn with its letter.
+    while (position < span.end) {
+        const qsizetype next = qMin(m_stops.nextCursorPosition(position), span.end);
+        const qreal width = widthBetween(position, next, x);
+        if (left + x + shiftAt(position) + width > paint.areaLeft)
+            break;
+        x += width;
+        position = next;
+    }
+    // Then runs of letters of one kind (selected or not, no tab inside, not
+    // across the preedit), each drawn in one go, until the area's right edge.
+    while (position < span.end && left + x + shiftAt(position) <= paint.areaRight + 1) {
+        const qreal at = left + x + shiftAt(position);
+        const bool selected = position >= paint.selectionFrom && position < paint.selectionTo;
+        qsizetype runEnd = position;
+        qreal runWidth = 0;
+        if (text[position] == u'\t') {
+            runEnd = position + 1;
+            runWidth = advance(u'\t', x);
+        } else {
+            while (runEnd < span.end && text[runEnd] != u'\t' &&
+                   (runEnd != shiftFrom || runEnd == position) &&
+                   (runEnd >= paint.selectionFrom && runEnd < paint.selectionTo) == selected &&
+                   at + runWidth <= paint.areaRight + 1) {
+                const qsizetype next = qMin(m_stops.nextCursorPosition(runEnd), span.end);
+                runWidth += widthBetween(runEnd, next, x + runWidth);
+                runEnd = next;
+            }
+        }
+        const QRectF box(at, top, runWidth, m_lineHeight);
+        if (selected)
+            painter.fillRect(box, paint.colors->brush(QPalette::Highlight));
+        if (text[position] != u'\t') {
+            painter.setPen(paint.colors->color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(QPointF(at, top + m_ascent),
+                             text.sliced(position, runEnd - position).toString());
+        }
+        x += runWidth;
+        position = runEnd;
+    }
+}
+
+} // namespace quilmo::platform
