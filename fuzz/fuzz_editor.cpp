@@ -2,7 +2,8 @@
 // type a piece of text (line breaks, tabs, marks, halves of pairs), select,
 // press an editing or moving key, undo, replace everything, click -- and
 // after them the box must hold a line table, widths and caret places equal
-// to a fresh box given the same text. Runs under ASan: no step may read or
+// to a fresh box given the same text, and short lines must put the caret
+// where Qt's own layout of them does. Runs under ASan: no step may read or
 // write outside the text.
 
 #include "GuiFuzzing.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +32,13 @@ public:
     // A text of up to 15 units drawn from the ones that make layout hard.
     QString text()
     {
+        // Latin with marks, pairs and their halves, Han; right-to-left
+        // letters and points, joined Arabic, an Indic cluster, a joiner, an
+        // emoji with a skin tone, a keycap.
         static const char16_t units[] = {u'a',   u'Z',   u' ',   u'\n',  u'\t',  u'\r',  0x010D, 0x030C,
-                                         0x0301, 0xD834, 0xDD1E, 0x2029, 0x4E2D, 0x0000, u'.',   u'_'};
+                                         0x0301, 0xD834, 0xDD1E, 0x2029, 0x4E2D, 0x0000, u'.',   u'_',
+                                         0x05E9, 0x05B8, 0x0645, 0x0628, 0x0928, 0x094D, 0x200D, 0xD83D,
+                                         0xDC4D, 0xD83C, 0xDFFD, u'1',   0x20E3, 0xFE0F, u'5',   0x0E2A};
         QString text;
         for (int n = byte() % 16; n > 0; --n)
             text += QChar(units[byte() % std::size(units)]);
@@ -83,6 +90,11 @@ void check(MemoEditor& editor, MemoEditor& fresh)
     fresh.setPlainText(editor.text());
     if (editor.lineCount() != editor.text().count(u'\n') + 1 || editor.length() != editor.text().size())
         std::abort();
+    // Beyond what a measure lays out at once, a fresh box keeps some
+    // pieces at their letters' advances until they are shown, where the
+    // edited one has shown them: the widths may differ by design.
+    if (editor.length() > 32 * 1024)
+        return;
     const auto contentWidth = [](const MemoEditor& box) {
         return box.horizontalScrollBar()->maximum() + box.horizontalScrollBar()->pageStep();
     };
@@ -95,6 +107,32 @@ void check(MemoEditor& editor, MemoEditor& fresh)
     for (qsizetype position = 0; position <= editor.length(); position += 1 + editor.length() / 64) {
         if (editor.rectAt(position) != fresh.rectAt(position))
             std::abort();
+    }
+    // Short lines against Qt's own layout of them: the caret within a
+    // pixel of where it puts each of its stops.
+    QFont font = editor.font();
+    font.setKerning(false);
+    const QString& text = editor.text();
+    qsizetype start = 0;
+    for (int line = 0; line < 8 && start <= text.size(); ++line) {
+        const qsizetype end = text.indexOf(u'\n', start) < 0 ? text.size() : text.indexOf(u'\n', start);
+        if (end - start <= 200) {
+            QTextLayout reference(text.sliced(start, end - start), font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            reference.setTextOption(option);
+            reference.beginLayout();
+            reference.createLine().setLineWidth(1e9);
+            reference.endLayout();
+            const int left = editor.rectAt(start).x() - qRound(reference.lineAt(0).cursorToX(0));
+            for (int stop = 0;; stop = reference.nextCursorPosition(stop)) {
+                if (qAbs(editor.rectAt(start + stop).x() - left - reference.lineAt(0).cursorToX(stop)) > 1.5)
+                    std::abort();
+                if (stop == reference.nextCursorPosition(stop))
+                    break;
+            }
+        }
+        start = end + 1;
     }
 }
 

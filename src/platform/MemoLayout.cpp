@@ -55,33 +55,16 @@ bool isSimple(char16_t unit)
     return unit == 0xFEFF || (unit >= 0xFF01 && unit < 0xFFEF);
 }
 
-QChar::Direction directionAt(QStringView text, qsizetype at)
-{
-    return QChar::direction(codePointAt(text, at));
-}
-
 bool isRightToLeft(QChar::Direction direction)
 {
     return direction == QChar::DirR || direction == QChar::DirAL;
 }
 
-// As Qt's editor takes a paragraph's direction: that of its first letter
-// with one.
+// As Qt lays out a paragraph: in the direction of its first letter with
+// one, outside isolates.
 bool startsRightToLeft(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() < 0x80) {
-            if (text[i].isLetter())
-                return false;
-            continue;
-        }
-        const QChar::Direction direction = directionAt(text, i);
-        if (direction == QChar::DirL)
-            return false;
-        if (isRightToLeft(direction))
-            return true;
-    }
-    return false;
+    return text.isRightToLeft();
 }
 
 // Whether a long line may be cut before `at`: after a space between two

@@ -38,9 +38,12 @@ bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
         const bool composing =
             index == preeditPiece && span.laidOut &&
             (rightToLeft || (preedit->position > span.start && preedit->position < span.end));
+        // The line grows to the right by the composition's width, as in
+        // Qt's editor: in a right-to-left line the pieces before it in the
+        // text, which stand right of it, make the room.
         qreal shift = 0;
-        if (preeditHere && rightToLeft && index >= preeditPiece)
-            shift = -preedit->width;
+        if (preeditHere && rightToLeft && index < preeditPiece)
+            shift = preedit->width;
         else if (preeditHere && !rightToLeft &&
                  (index > preeditPiece ||
                   (index == preeditPiece && span.laidOut && !composing && preedit->position == span.start)))

@@ -560,6 +560,42 @@ private slots:
         QCOMPARE(m_editor->text().at(m_editor->cursorPosition() - 1), u'x');
     }
 
+    // Inside a line Qt shapes, the composition is shaped with the letters
+    // around it: drawn without looks of its own and without its caret, the
+    // line is the one with the composition written in.
+    void preeditInAShapedLineIsShapedWithIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("at");
+        QTest::newRow("Devanagari") << QString::fromUtf8("नमस्ते दुनिया") << 7;
+        // (Qt shapes a composition as a run of its own: Arabic composed
+        // into an Arabic word joins a little differently from the letters
+        // written.)
+        QTest::newRow("inside an Arabic word in a left-to-right line")
+            << QString::fromUtf8("abc مرحبا def") << 6;
+        QTest::newRow("Hebrew, right to left") << QString::fromUtf8("שלום עולם") << 5;
+    }
+    void preeditInAShapedLineIsShapedWithIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, at);
+        const QString preedit = QStringLiteral("xy");
+        m_editor->setPlainText(text);
+        m_editor->setCursorPosition(at);
+        QList<QInputMethodEvent::Attribute> attributes{
+            {QInputMethodEvent::Cursor, 0, 0, QVariant()},
+            {QInputMethodEvent::TextFormat, 0, 2, QVariant(QTextFormat(QTextCharFormat()))}};
+        QInputMethodEvent event(preedit, attributes);
+        QCoreApplication::sendEvent(m_editor, &event);
+        QCOMPARE(m_editor->text(), text);
+        const QImage composing = m_editor->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        MemoEditor written;
+        written.setFont(m_editor->font());
+        written.resize(m_editor->size());
+        written.setPlainText(QString(text).insert(at, preedit));
+        QCOMPARE(composing, written.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
     // A letter composed by the input method is typing: it joins the run
     // the keys started, and one undo takes both back.
     void inputMethodCommitIsTyping()
