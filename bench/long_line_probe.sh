@@ -5,6 +5,7 @@
 # each two idle seconds it spends (the caret blinking) with the caret in the
 # line. Not a test: the figures depend on the machine.
 #   bench/long_line_probe.sh BUILD_DIR [BYTES]
+#   QUILMO_PROBE_MIXED=1 bench/long_line_probe.sh ...   the line in mixed scripts
 # Busy time is wall time until the program's CPU time stops growing for
 # 300 ms, read from /proc at 100 ms steps: good to about 0.1 s. A key that
 # does nothing (Shift) shows the floor the method itself adds.
@@ -20,6 +21,13 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 "$build/bin/quilmo-bench-corpus" "$bytes" >corpus.txt
 head -c "$bytes" corpus.txt | tr '\n' ' ' >line.txt
+if [ -n "${QUILMO_PROBE_MIXED:-}" ]; then
+    # Every seventh word in another script: right-to-left, joined, shaped,
+    # emoji sequences.
+    perl -CSD -pe 'my @o = ("שָׁלוֹם", "مرحبا", "नमस्ते", "สวัสดี", "我们", "👍🏽", "👨\x{200D}👩\x{200D}👧", "🇸🇰");
+        my $n = 0; s/(\S+)/++$n % 7 ? $1 : $o[($n \/ 7) % 8]/ge' line.txt >mixed.txt
+    mv mixed.txt line.txt
+fi
 xclip -selection clipboard <line.txt
 "$build/bin/quilmo" 2>/dev/null &
 pid=$!
