@@ -30,7 +30,7 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
     dbus at-spi2-core python3-pyatspi
-    desktop-file-utils appstream clang-format
+    desktop-file-utils appstream clang-format hyperfine
     g++-mingw-w64-x86-64-posix wine64
 )
 
