@@ -11,32 +11,18 @@ namespace quilmo::detail {
 
 void prepareUtf8VectorRows(Utf8VectorTables& tables)
 {
-    Utf8VectorRows& rows = tables.rows;
-    rows = Utf8VectorRows{};
-    for (unsigned row = 0; row < 16; ++row) {
-        bool changes = false;
-        for (unsigned low = 0; low < 16; ++low) {
-            const unsigned index = row << 4 | low;
-            // The index's lead byte: its low two bits are the index's top two, of C2 to C5.
-            const unsigned lead = 0xC0u | (index >> 6) | ((index >> 6) < 2 ? 4u : 0u);
-            const unsigned second = 0x80u | (index & 0x3Fu);
-            const unsigned firstDelta = tables.first[index] ^ lead;
-            // An image of one byte has no second byte to change: the character's is dropped.
-            const unsigned secondDelta = tables.second[index] == 0 ? 0u : tables.second[index] ^ second;
-            rows.firstDelta[rows.count][low] = static_cast<unsigned char>(firstDelta);
-            rows.secondDelta[rows.count][low] = static_cast<unsigned char>(secondDelta);
-            changes = changes || firstDelta != 0 || secondDelta != 0;
+    for (unsigned index = 0; index < 256; ++index) {
+        // The index's lead byte: its low two bits are the index's top two, of C2 to C5.
+        const unsigned lead = 0xC0u | (index >> 6) | ((index >> 6) < 2 ? 4u : 0u);
+        const unsigned second = 0x80u | (index & 0x3Fu);
+        // An image of one byte has no second byte to change: the character's is dropped.
+        const unsigned secondDelta = tables.second[index] == 0 ? 0u : tables.second[index] ^ second;
+        for (unsigned lane : {0u, 16u}) {
+            tables.rows.firstDelta[index >> 4][lane + (index & 15)] =
+                static_cast<unsigned char>(tables.first[index] ^ lead);
+            tables.rows.secondDelta[index >> 4][lane + (index & 15)] =
+                static_cast<unsigned char>(secondDelta);
         }
-        if (!changes)
-            continue;
-        for (unsigned char& lane : rows.key[rows.count])
-            lane = static_cast<unsigned char>(row);
-        ++rows.count;
-    }
-    // What a row not taken left behind belongs to no row.
-    for (int r = rows.count; r < 16; ++r) {
-        for (unsigned low = 0; low < 16; ++low)
-            rows.firstDelta[r][low] = rows.secondDelta[r][low] = 0;
     }
 }
 
@@ -76,19 +62,68 @@ constexpr KeepShuffles keepShuffles()
 
 constexpr KeepShuffles kKeepShuffles = keepShuffles();
 
+// Entry (lead & 3) << 6 | (second & 0x3F) of a table by rows, for the lead
+// in each lane: 16 shuffles, one per row, each taking the lanes whose row it
+// is by bit 4 of the second byte (a shuffle gives 0 where its index has the
+// top bit set), then blends by bit 5 and by the lead's two bits.
+struct LookUpIndex
+{
+    __m256i bit4Clear; // the column, or a top bit where bit 4 is set
+    __m256i bit4Set;
+    __m256i bit5;
+    __m256i leadBit0;
+    __m256i leadBit1;
+
+    __attribute__((target("avx2"))) LookUpIndex(__m256i lead, __m256i second)
+    {
+        // Shifts by 16-bit lanes: only the top bit of each byte is used, or masked.
+        const __m256i top = _mm256_set1_epi8(static_cast<char>(0x80));
+        bit4Clear = _mm256_or_si256(_mm256_and_si256(second, _mm256_set1_epi8(0x0F)),
+                                    _mm256_and_si256(_mm256_slli_epi16(second, 3), top));
+        bit4Set = _mm256_xor_si256(bit4Clear, top);
+        bit5 = _mm256_slli_epi16(second, 2);
+        leadBit0 = _mm256_slli_epi16(lead, 7);
+        leadBit1 = _mm256_slli_epi16(lead, 6);
+    }
+
+    __attribute__((target("avx2"))) __m256i lookUp(const unsigned char (&table)[16][32]) const
+    {
+        return _mm256_blendv_epi8(_mm256_blendv_epi8(leadRows(table, 0), leadRows(table, 1), leadBit0),
+                                  _mm256_blendv_epi8(leadRows(table, 2), leadRows(table, 3), leadBit0),
+                                  leadBit1);
+    }
+
+private:
+    // Rows row (bit 4 clear) and row + 1 (bit 4 set).
+    __attribute__((target("avx2"))) __m256i rowPair(const unsigned char (&table)[16][32], int row) const
+    {
+        return _mm256_or_si256(
+            _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(table[row])), bit4Clear),
+            _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(table[row + 1])),
+                                bit4Set));
+    }
+    // The four rows of a lead, by its low two bits.
+    __attribute__((target("avx2"))) __m256i leadRows(const unsigned char (&table)[16][32], int lowBits) const
+    {
+        return _mm256_blendv_epi8(rowPair(table, 4 * lowBits), rowPair(table, 4 * lowBits + 2), bit5);
+    }
+};
+
+// The shuffle of a 16-byte lane, from the masks of its two halves.
+inline __m128i laneShuffle(unsigned lowerMask, unsigned upperMask)
+{
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kKeepShuffles.lower[lowerMask]));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low),
+                                         reinterpret_cast<const double*>(&kKeepShuffles.upper[upperMask])));
+}
+
 // Writes the bytes of `bytes` whose bit in `kept` is set, in order, 8 at a
 // time; up to 8 bytes after them are overwritten.
 __attribute__((target("avx2,popcnt"))) inline unsigned char* storeKept(unsigned char* out, __m256i bytes,
                                                                        std::uint32_t kept)
 {
-    const auto shuffleOf = [](const std::uint64_t& lower, const std::uint64_t& upper) {
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&lower));
-        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(&upper)));
-    };
-    const __m128i lowLane =
-        shuffleOf(kKeepShuffles.lower[kept & 0xFF], kKeepShuffles.upper[kept >> 8 & 0xFF]);
-    const __m128i highLane =
-        shuffleOf(kKeepShuffles.lower[kept >> 16 & 0xFF], kKeepShuffles.upper[kept >> 24]);
+    const __m128i lowLane = laneShuffle(kept & 0xFF, kept >> 8 & 0xFF);
+    const __m128i highLane = laneShuffle(kept >> 16 & 0xFF, kept >> 24);
     const __m256i packed =
         _mm256_shuffle_epi8(bytes, _mm256_inserti128_si256(_mm256_castsi128_si256(lowLane), highLane, 1));
     const __m128i low = _mm256_castsi256_si128(packed);
@@ -117,8 +152,6 @@ __attribute__((target("avx2,popcnt"))) std::size_t convertBlocks(const Utf8Vecto
     const __m256i aboveLastMapped = _mm256_set1_epi8(static_cast<char>(0xC6));
     const __m256i top2 = _mm256_set1_epi8(static_cast<char>(0xC0));
     const __m256i mark = _mm256_set1_epi8(static_cast<char>(0xCC));
-    const __m256i lowTwo = _mm256_set1_epi8(3);
-    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
     unsigned char* o = out;
 
     std::uint32_t carried = 0;        // lane 0 is the second byte of the previous block's last lead
@@ -147,32 +180,11 @@ __attribute__((target("avx2,popcnt"))) std::size_t convertBlocks(const Utf8Vecto
         if (unexpected != 0)
             break;
         const __m256i mappedLanes = _mm256_and_si256(leadLanes, _mm256_cmpgt_epi8(aboveLastMapped, x));
-        // The row of the character whose lead is in lane k: the lead's low
-        // two bits and bits 4 and 5 of next; past every row where no mapped
-        // character starts.
-        const __m256i row =
-            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(x, lowTwo), 2),
-                                            _mm256_and_si256(_mm256_srli_epi16(next, 4), lowTwo)),
-                            _mm256_andnot_si256(mappedLanes, _mm256_set1_epi8(-1)));
-        const __m256i column = _mm256_and_si256(next, lowNibble);
-        __m256i firstDelta = _mm256_setzero_si256();
+        const LookUpIndex index(x, next);
+        const __m256i firstDelta = _mm256_and_si256(mappedLanes, index.lookUp(rows.firstDelta));
         __m256i secondDelta = _mm256_setzero_si256();
-        for (int r = 0; r < rows.count; ++r) {
-            const __m256i inRow =
-                _mm256_cmpeq_epi8(row, _mm256_load_si256(reinterpret_cast<const __m256i*>(rows.key[r])));
-            const __m256i first =
-                _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(
-                                        _mm_load_si128(reinterpret_cast<const __m128i*>(rows.firstDelta[r]))),
-                                    column);
-            firstDelta = _mm256_or_si256(firstDelta, _mm256_and_si256(inRow, first));
-            if constexpr (secondBytesChange) {
-                const __m256i second =
-                    _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(
-                                            reinterpret_cast<const __m128i*>(rows.secondDelta[r]))),
-                                        column);
-                secondDelta = _mm256_or_si256(secondDelta, _mm256_and_si256(inRow, second));
-            }
-        }
+        if constexpr (secondBytesChange)
+            secondDelta = _mm256_and_si256(mappedLanes, index.lookUp(rows.secondDelta));
         __m256i result = _mm256_xor_si256(x, firstDelta);
         if constexpr (secondBytesChange) {
             // A lead's change of its second byte moves on one lane; lane 0

@@ -21,15 +21,13 @@ void applyByteMapAvx512(unsigned char* data, std::size_t size, const ByteTable& 
 // ((lead & 3) << 6) | (second & 0x3F). `first` holds the image's first byte,
 // `second` its second byte, or 0 for an image of one byte.
 // The 32-byte code looks up 16 entries at a time: it takes the tables by rows
-// of 16 (the index's high nibble), only the rows where some image differs
-// from its character, each as the XOR that turns the character's bytes into
-// the image's (the second byte's only where the image has one).
+// of 16, the index's high nibble (lead & 3) << 2 | (second >> 4 & 3), each
+// row in both 16-byte lanes, as the XOR that turns the character's bytes
+// into the image's (the second byte's only where the image has one).
 struct Utf8VectorRows
 {
-    int count = 0;
-    alignas(32) unsigned char key[16][32] = {}; // the row's number, in every lane
-    alignas(16) unsigned char firstDelta[16][16] = {};
-    alignas(16) unsigned char secondDelta[16][16] = {};
+    alignas(32) unsigned char firstDelta[16][32] = {};
+    alignas(32) unsigned char secondDelta[16][32] = {};
 };
 
 struct Utf8VectorTables
