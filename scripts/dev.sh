@@ -26,7 +26,7 @@ run_packages=(
 )
 # The rest, for the tests, the benchmarks, the fuzzing and the Windows build.
 test_packages=(
-    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr
+    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr time
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
     dbus at-spi2-core python3-pyatspi
