@@ -11,12 +11,15 @@ namespace quilmo::detail {
 
 void prepareUtf8VectorRows(Utf8VectorTables& tables)
 {
+    tables.rows.signsChange = false;
     for (unsigned index = 0; index < 256; ++index) {
         // The index's lead byte: its low two bits are the index's top two, of C2 to C5.
         const unsigned lead = 0xC0u | (index >> 6) | ((index >> 6) < 2 ? 4u : 0u);
         const unsigned second = 0x80u | (index & 0x3Fu);
         // An image of one byte has no second byte to change: the character's is dropped.
         const unsigned secondDelta = tables.second[index] == 0 ? 0u : tables.second[index] ^ second;
+        tables.rows.signsChange =
+            tables.rows.signsChange || (lead == 0xC2 && (tables.first[index] != lead || secondDelta != 0));
         for (unsigned lane : {0u, 16u}) {
             tables.rows.firstDelta[index >> 4][lane + (index & 15)] =
                 static_cast<unsigned char>(tables.first[index] ^ lead);
@@ -86,11 +89,15 @@ struct LookUpIndex
         leadBit1 = _mm256_slli_epi16(lead, 6);
     }
 
+    // Where no sign changes, the rows of lead C2 (low bits 2) are all 0.
+    template <bool signsChange>
     __attribute__((target("avx2"))) __m256i lookUp(const unsigned char (&table)[16][32]) const
     {
+        const __m256i signsOrC3 =
+            signsChange ? _mm256_blendv_epi8(leadRows(table, 2), leadRows(table, 3), leadBit0)
+                        : _mm256_blendv_epi8(_mm256_setzero_si256(), leadRows(table, 3), leadBit0);
         return _mm256_blendv_epi8(_mm256_blendv_epi8(leadRows(table, 0), leadRows(table, 1), leadBit0),
-                                  _mm256_blendv_epi8(leadRows(table, 2), leadRows(table, 3), leadBit0),
-                                  leadBit1);
+                                  signsOrC3, leadBit1);
     }
 
 private:
@@ -141,7 +148,7 @@ __attribute__((target("avx2,popcnt"))) inline unsigned char* storeKept(unsigned 
 // One loop per kind of table, so that no block tests what the table allows.
 // The same steps as the 64-byte code; the lookup goes by rows of 16 (see
 // Utf8VectorRows) and the packing by 8 bytes at a time.
-template <bool marksCompose, bool secondBytesChange>
+template <bool marksCompose, bool secondBytesChange, bool signsChange>
 __attribute__((target("avx2,popcnt"))) std::size_t convertBlocks(const Utf8VectorTables& tables,
                                                                  const unsigned char* in, std::size_t at,
                                                                  std::size_t end, unsigned char*& out)
@@ -181,10 +188,10 @@ __attribute__((target("avx2,popcnt"))) std::size_t convertBlocks(const Utf8Vecto
             break;
         const __m256i mappedLanes = _mm256_and_si256(leadLanes, _mm256_cmpgt_epi8(aboveLastMapped, x));
         const LookUpIndex index(x, next);
-        const __m256i firstDelta = _mm256_and_si256(mappedLanes, index.lookUp(rows.firstDelta));
+        const __m256i firstDelta = _mm256_and_si256(mappedLanes, index.lookUp<signsChange>(rows.firstDelta));
         __m256i secondDelta = _mm256_setzero_si256();
         if constexpr (secondBytesChange)
-            secondDelta = _mm256_and_si256(mappedLanes, index.lookUp(rows.secondDelta));
+            secondDelta = _mm256_and_si256(mappedLanes, index.lookUp<signsChange>(rows.secondDelta));
         __m256i result = _mm256_xor_si256(x, firstDelta);
         if constexpr (secondBytesChange) {
             // A lead's change of its second byte moves on one lane; lane 0
@@ -217,11 +224,17 @@ __attribute__((target("avx2,popcnt"))) std::size_t convertBlocks(const Utf8Vecto
 std::size_t convertUtf8BlocksAvx2(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                   std::size_t end, unsigned char*& out)
 {
-    if (tables.marksCompose)
-        return tables.secondBytesChange ? convertBlocks<true, true>(tables, in, at, end, out)
-                                        : convertBlocks<true, false>(tables, in, at, end, out);
-    return tables.secondBytesChange ? convertBlocks<false, true>(tables, in, at, end, out)
-                                    : convertBlocks<false, false>(tables, in, at, end, out);
+    using Kernel = std::size_t (*)(const Utf8VectorTables&, const unsigned char*, std::size_t, std::size_t,
+                                   unsigned char*&);
+    // By marksCompose, secondBytesChange and signsChange.
+    constexpr Kernel kernels[2][2][2] = {
+        {{convertBlocks<false, false, false>, convertBlocks<false, false, true>},
+         {convertBlocks<false, true, false>, convertBlocks<false, true, true>}},
+        {{convertBlocks<true, false, false>, convertBlocks<true, false, true>},
+         {convertBlocks<true, true, false>, convertBlocks<true, true, true>}},
+    };
+    return kernels[tables.marksCompose][tables.secondBytesChange][tables.rows.signsChange](tables, in, at,
+                                                                                           end, out);
 }
 
 #else

@@ -28,6 +28,8 @@ struct Utf8VectorRows
 {
     alignas(32) unsigned char firstDelta[16][32] = {};
     alignas(32) unsigned char secondDelta[16][32] = {};
+    // Some character of U+0080 to U+00BF (lead C2: signs, no letters) changes.
+    bool signsChange = false;
 };
 
 struct Utf8VectorTables
