@@ -156,9 +156,13 @@ __attribute__((target("avx2,popcnt"))) std::size_t convertBlocks(const Utf8Vecto
     const Utf8VectorRows& rows = tables.rows;
     const __m256i belowLowestLead = _mm256_set1_epi8(static_cast<char>(0xC1));
     const __m256i aboveLastLead = _mm256_set1_epi8(static_cast<char>(0xE0));
-    const __m256i aboveLastMapped = _mm256_set1_epi8(static_cast<char>(0xC6));
+    __m256i aboveLastMapped = _mm256_set1_epi8(static_cast<char>(0xC6));
     const __m256i top2 = _mm256_set1_epi8(static_cast<char>(0xC0));
-    const __m256i mark = _mm256_set1_epi8(static_cast<char>(0xCC));
+    __m256i mark = _mm256_set1_epi8(static_cast<char>(0xCC));
+    // Kept in registers: the compiler would otherwise broadcast these two
+    // again from general registers in every block (pinning more of them
+    // costs spills in the lookup instead).
+    __asm__("" : "+x"(aboveLastMapped), "+x"(mark));
     unsigned char* o = out;
 
     std::uint32_t carried = 0;        // lane 0 is the second byte of the previous block's last lead
