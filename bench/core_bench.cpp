@@ -2,7 +2,8 @@
 // each form the program meets it: code page 1250 bytes, UTF-8 and UTF-16.
 // Bytes per second count the input; items per second count characters, so the
 // three forms compare directly. The pass-per-pair run shows what composing the
-// table into one map saves.
+// table into one map saves. Each instruction set the machine has is measured,
+// or only the one QUILMO_VECTOR names (scalar, ssse3, avx2, avx512).
 
 #include "Corpus.h"
 
@@ -15,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,18 +106,35 @@ template <typename Buffer> void restore(benchmark::State& state, Buffer& work, c
     state.ResumeTiming();
 }
 
-// The benchmark's argument picks one of the instruction sets the machine has.
+// The instruction sets to measure: every one the machine has, or the one
+// QUILMO_VECTOR names; a name refused ends the run before any benchmark.
+const std::vector<quilmo::VectorPath>& measuredPaths()
+{
+    static const std::vector<quilmo::VectorPath> paths = [] {
+        const char* name = std::getenv(quilmo::kVectorPathVariable);
+        if (name == nullptr || *name == '\0')
+            return quilmo::availableVectorPaths();
+        const quilmo::VectorPathRequest request = quilmo::vectorPathFromEnvironment();
+        if (!request.accepted) {
+            std::fprintf(stderr, "core_bench: %s\n", request.error.c_str());
+            std::exit(2);
+        }
+        return std::vector<quilmo::VectorPath>{request.path};
+    }();
+    return paths;
+}
+
+// The benchmark's argument picks one of the measured instruction sets.
 quilmo::VectorPath pathOf(benchmark::State& state)
 {
-    const quilmo::VectorPath path =
-        quilmo::availableVectorPaths().at(static_cast<std::size_t>(state.range(0)));
+    const quilmo::VectorPath path = measuredPaths().at(static_cast<std::size_t>(state.range(0)));
     state.SetLabel(std::string(quilmo::vectorPathName(path)));
     return path;
 }
 
 void everyPath(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->DenseRange(0, static_cast<int>(quilmo::availableVectorPaths().size()) - 1);
+    benchmark->DenseRange(0, static_cast<int>(measuredPaths().size()) - 1);
 }
 
 void BM_Cp1250_ComposedMap(benchmark::State& state)
@@ -221,4 +241,16 @@ BENCHMARK(BM_Reference_Memcpy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::string names;
+    for (const quilmo::VectorPath path : measuredPaths())
+        names += (names.empty() ? "" : " ") + std::string(quilmo::vectorPathName(path));
+    benchmark::AddCustomContext("vector_paths", names);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the core benchmarks (each instruction set the machine has, beside
 # memcpy), then times quilmo-convert end to end on a 100 MiB Slovak/Czech-shaped
-# text against cat, iconv and tr and cross-checks its output against tr's;
+# text, on each instruction set the machine has (QUILMO_VECTOR), against cat,
+# iconv and tr, side by side, and cross-checks its output against tr's;
 # then the main window: Convert and a keystroke on 10 MB, Convert's peak
 # memory on 10 MB and 190 MB, and one line of 5 MB, offscreen and (with
 # xvfb-run) in a real window.
@@ -21,13 +22,16 @@ build="$(cd "$1" && pwd)"
 shift
 bin="$build/bin"
 
-for program in core_bench quilmo-convert quilmo-bench-corpus gui_bench convert_memory quilmo; do
+# QUILMO_BENCH_GUI=0 leaves the main window out, and with it the need to build it.
+programs=(core_bench quilmo-convert quilmo-bench-corpus)
+[ "${QUILMO_BENCH_GUI:-1}" = 0 ] || programs+=(gui_bench convert_memory quilmo)
+for program in "${programs[@]}"; do
     if [ ! -x "$bin/$program" ]; then
         echo "$0: $bin/$program is missing; build it first: cmake --build $build" >&2
         exit 1
     fi
 done
-for tool in cat iconv tr cmp awk; do
+for tool in cat iconv tr cmp awk /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "$0: $tool is required" >&2; exit 1; }
 done
 
@@ -75,23 +79,44 @@ median_of_five() {
     printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
 }
 
-echo "== End to end, median of 5 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
-t_cat=$(median_of_five cat "$utf8")
-t_utf8=$(median_of_five "$bin/quilmo-convert" "$utf8")
-t_iconv=$(median_of_five run_iconv)
-t_cp1250=$(median_of_five "$bin/quilmo-convert" --encoding cp1250 "$cp1250")
-t_tr=$(median_of_five run_tr)
-
-row() { # label microseconds bytes
-    awk -v label="$1" -v us="$2" -v bytes="$3" \
-        'BEGIN { s = us / 1e6; printf "%-52s %9.3f %10.1f\n", label, s, (s > 0 ? bytes / 1048576 / s : 0) }'
+# The instruction sets quilmo-convert runs on here: QUILMO_VECTOR refuses the others.
+paths=()
+for path in scalar ssse3 avx2 avx512; do
+    QUILMO_VECTOR=$path "$bin/quilmo-convert" --version >/dev/null 2>&1 && paths+=("$path")
+done
+run_convert() { # path, options and file
+    QUILMO_VECTOR="$1" "$bin/quilmo-convert" "${@:2}"
 }
-printf '%-52s %9s %10s\n' "command" "seconds" "MiB/s"
-row "cat FILE" "$t_cat" "$utf8_bytes"
-row "quilmo-convert FILE" "$t_utf8" "$utf8_bytes"
-row "iconv -f UTF-8 -t ASCII//TRANSLIT FILE (C.UTF-8)" "$t_iconv" "$utf8_bytes"
-row "quilmo-convert --encoding cp1250 FILE1250" "$t_cp1250" "$cp1250_bytes"
-row "LC_ALL=C tr FIND46 REPLACE46 < FILE1250" "$t_tr" "$cp1250_bytes"
+
+echo "== End to end, median of 5 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
+declare -A t
+t[cat,utf8]=$(median_of_five cat "$utf8")
+t[cat,cp1250]=$(median_of_five cat "$cp1250")
+t[iconv,utf8]=$(median_of_five run_iconv)
+t[tr,cp1250]=$(median_of_five run_tr)
+for path in "${paths[@]}"; do
+    t[$path,utf8]=$(median_of_five run_convert "$path" "$utf8")
+    t[$path,cp1250]=$(median_of_five run_convert "$path" --encoding cp1250 "$cp1250")
+done
+
+cell() { # microseconds or "", cat's microseconds
+    if [ -z "$1" ]; then
+        printf '%9s %7s' - -
+    else
+        awk -v us="$1" -v cat="$2" 'BEGIN { printf "%9.1f %6.2fx", us / 1000, us / cat }'
+    fi
+}
+row() { # label key
+    printf '%-48s %s   %s\n' "$1" "$(cell "${t[$2,utf8]:-}" "${t[cat,utf8]}")" \
+        "$(cell "${t[$2,cp1250]:-}" "${t[cat,cp1250]}")"
+}
+printf '%-48s %9s %7s   %9s %7s\n' "command" "UTF-8 ms" "x cat" "1250 ms" "x cat"
+row "cat FILE" cat
+row "LC_ALL=C tr FIND46 REPLACE46 < FILE1250" tr
+row "iconv -f UTF-8 -t ASCII//TRANSLIT FILE (C.UTF-8)" iconv
+for path in "${paths[@]}"; do
+    row "quilmo-convert [--encoding cp1250], $path" "$path"
+done
 echo
 
 ratio() { # label numerator denominator comparison goal
@@ -101,19 +126,46 @@ ratio() { # label numerator denominator comparison goal
         printf "%-44s %8.2f   goal %s %s   %s\n", label, r, op, goal, (met ? "met" : "MISSED")
     }'
 }
-ratio "quilmo-convert UTF-8 time / cat time" "$t_utf8" "$t_cat" "<=" 1.5
-ratio "iconv time / quilmo-convert UTF-8 time" "$t_iconv" "$t_utf8" ">=" 50
-ratio "tr time / quilmo-convert cp1250 time" "$t_tr" "$t_cp1250" ">=" 3
+for path in "${paths[@]}"; do
+    case "$path" in
+    avx2)
+        ratio "avx2: UTF-8 time / cat time" "${t[avx2,utf8]}" "${t[cat,utf8]}" "<=" 1.5
+        ratio "avx2: code page 1250 time / cat time" "${t[avx2,cp1250]}" "${t[cat,cp1250]}" "<=" 1.3
+        ratio "avx2: tr time / code page 1250 time" "${t[tr,cp1250]}" "${t[avx2,cp1250]}" ">=" 3
+        ;;
+    avx512)
+        ratio "avx512: UTF-8 time / cat time" "${t[avx512,utf8]}" "${t[cat,utf8]}" "<=" 1.3
+        ratio "avx512: tr time / code page 1250 time" "${t[tr,cp1250]}" "${t[avx512,cp1250]}" ">=" 3
+        ;;
+    esac
+done
+fastest="${paths[-1]}"
+ratio "$fastest: iconv time / UTF-8 time" "${t[iconv,utf8]}" "${t[$fastest,utf8]}" ">=" 50
 echo
 
-# quilmo-convert on the UTF-8 file must give what tr gives on the code page
-# 1250 file, once that is decoded.
-if cmp -s <("$bin/quilmo-convert" "$utf8") <(run_tr | iconv -f CP1250 -t UTF-8); then
-    echo "cross-check quilmo-convert (UTF-8) = tr (code page 1250): OK"
-else
-    echo "cross-check quilmo-convert (UTF-8) = tr (code page 1250): MISMATCH"
-    exit 1
-fi
+# Peak memory does not grow with the input: the blocks are of a fixed size.
+peak_kib() { # command...
+    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+}
+printf '%-44s %6s KiB (goal < 4096)\n' "peak memory, quilmo-convert FILE" "$(peak_kib "$bin/quilmo-convert" "$utf8")"
+printf '%-44s %6s KiB (goal < 4096)\n' "peak memory, quilmo-convert --encoding cp1250" \
+    "$(peak_kib "$bin/quilmo-convert" --encoding cp1250 "$cp1250")"
+printf '%-44s %6s KiB\n' "peak memory, cat FILE" "$(peak_kib cat "$utf8")"
+echo
+
+# quilmo-convert on the UTF-8 file must give, on every path, what tr gives
+# on the code page 1250 file, once that is decoded.
+run_tr | iconv -f CP1250 -t UTF-8 >"$work/expected"
+for path in "${paths[@]}"; do
+    if cmp -s <(run_convert "$path" "$utf8") "$work/expected" &&
+        cmp -s <(run_convert "$path" --encoding cp1250 "$cp1250") <(run_tr); then
+        echo "cross-check quilmo-convert ($path, UTF-8 and code page 1250) = tr: OK"
+    else
+        echo "cross-check quilmo-convert ($path, UTF-8 and code page 1250) = tr: MISMATCH"
+        exit 1
+    fi
+done
+[ "${QUILMO_BENCH_GUI:-1}" = 0 ] && exit 0
 
 echo
 echo "== Main window: 10 MB text, then one line of 5 MB (offscreen, medians) =="

@@ -10,6 +10,7 @@
 #include "TextConversion.h"
 #include "VectorPath.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -237,13 +238,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("converting in blocks differs from converting the whole text");
 
     // Every instruction set the machine has gives the same bytes, also on a
-    // text long enough for several vector blocks.
+    // text long enough for several vector blocks (of 32 and of 64 bytes),
+    // and on that text from an offset, so that the blocks fall elsewhere.
     std::string longer(text);
     while (!text.empty() && longer.size() < 300)
         longer += text;
+    const std::string shifted = longer.substr(std::min<std::size_t>(longer.size(), seed % 64));
     quilmo::CharacterMap onPath(table);
     onPath.useVectorPath(quilmo::VectorPath::Scalar);
     const std::string longerConverted = onPath.convertUtf8(longer);
+    const std::string shiftedConverted = onPath.convertUtf8(shifted);
     for (const quilmo::VectorPath path : quilmo::availableVectorPaths()) {
         std::string mapped(longer);
         quilmo::applyByteMap(reinterpret_cast<unsigned char*>(mapped.data()), mapped.size(),
@@ -251,7 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mapped != passPerPair(longer, table))
             fail("a vector path of the byte map differs from the table's passes");
         onPath.useVectorPath(path);
-        if (onPath.convertUtf8(text) != converted || onPath.convertUtf8(longer) != longerConverted)
+        if (onPath.convertUtf8(text) != converted || onPath.convertUtf8(longer) != longerConverted ||
+            onPath.convertUtf8(shifted) != shiftedConverted)
             fail("a vector path of the UTF-8 conversion differs from the scalar one");
         if (convertInBlocks(longer, onPath, seed) != longerConverted)
             fail("a vector path converting in blocks differs from the scalar one");

@@ -26,11 +26,11 @@ run_packages=(
 )
 # The rest, for the tests, the benchmarks, the fuzzing and the Windows build.
 test_packages=(
-    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr
+    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr time
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
     dbus at-spi2-core python3-pyatspi
-    desktop-file-utils appstream clang-format
+    desktop-file-utils appstream clang-format hyperfine
     g++-mingw-w64-x86-64-posix wine64
 )
 

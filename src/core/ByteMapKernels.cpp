@@ -72,9 +72,65 @@ __attribute__((target("ssse3"))) void applyByteMapSsse3(unsigned char* data, std
     applyByteMapScalar(data + i, size - i, map);
 }
 
+namespace {
+
+// A map that keeps ASCII, as every table of letters does, looks up the upper
+// half alone: eight rows of 16, by pairs of shuffles (a shuffle gives 0 where
+// its index has the top bit set, so bit 4 picks the row of a pair), then
+// blends by bits 5 and 6. A fixed number of steps, however many rows change.
+__attribute__((target("avx2"))) void applyUpperHalfAvx2(unsigned char* data, std::size_t size,
+                                                        const ByteTable& map)
+{
+    __m256i delta[8];
+    for (int r = 0; r < 8; ++r) {
+        alignas(16) unsigned char row[16];
+        for (unsigned low = 0; low < 16; ++low) {
+            const unsigned b = 0x80u | static_cast<unsigned>(r) << 4 | low;
+            row[low] = static_cast<unsigned char>(map[b] ^ b);
+        }
+        delta[r] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+    }
+    const __m256i top = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        // Shifts by 16-bit lanes: only each byte's top bit is used, or masked.
+        const __m256i bit4Clear =
+            _mm256_or_si256(_mm256_and_si256(x, nibble), _mm256_and_si256(_mm256_slli_epi16(x, 3), top));
+        const __m256i bit4Set = _mm256_xor_si256(bit4Clear, top);
+        __m256i pair[4];
+        for (int p = 0; p < 4; ++p)
+            pair[p] = _mm256_or_si256(_mm256_shuffle_epi8(delta[2 * p], bit4Clear),
+                                      _mm256_shuffle_epi8(delta[2 * p + 1], bit4Set));
+        const __m256i bit5 = _mm256_slli_epi16(x, 2);
+        const __m256i change =
+            _mm256_blendv_epi8(_mm256_blendv_epi8(pair[0], pair[1], bit5),
+                               _mm256_blendv_epi8(pair[2], pair[3], bit5), _mm256_slli_epi16(x, 1));
+        // ASCII bytes stay.
+        const __m256i upper = _mm256_cmpgt_epi8(_mm256_setzero_si256(), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + i),
+                            _mm256_xor_si256(x, _mm256_and_si256(upper, change)));
+    }
+    applyByteMapScalar(data + i, size - i, map);
+}
+
+bool keepsAscii(const ByteTable& map)
+{
+    for (unsigned b = 0; b < 128; ++b) {
+        if (map[b] != b)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 __attribute__((target("avx2"))) void applyByteMapAvx2(unsigned char* data, std::size_t size,
                                                       const ByteTable& map)
 {
+    if (keepsAscii(map))
+        return applyUpperHalfAvx2(data, size, map);
     const NibbleRows rows = nibbleRows(map);
     if (rows.count == 0)
         return;

@@ -148,6 +148,7 @@ CharacterMap::CharacterMap(const ByteMap& bytes)
     }
     for (const unsigned char slot : m_markSlot)
         m_vector.marksCompose = m_vector.marksCompose || slot != 0;
+    detail::prepareUtf8VectorRows(m_vector);
 }
 
 CharacterMap::Utf16Result CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
@@ -437,7 +438,9 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
     if (!atEnd)
         size = withoutTrailingBase(in, size);
     const Utf8Input input{in, size, available, atEnd, firstInvalid};
-    const bool vectors = m_vectorReady && m_path == VectorPath::Avx512;
+    const bool vectors = m_vectorReady && (m_path == VectorPath::Avx512 || m_path == VectorPath::Avx2);
+    const auto convertBlocks =
+        m_path == VectorPath::Avx512 ? detail::convertUtf8BlocksAvx512 : detail::convertUtf8BlocksAvx2;
     std::size_t i = 0;
     bool waiting = false;
     unsigned declined = 0; // blocks in a row the vector code took none of
@@ -448,7 +451,7 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
             // bytes, the end) goes one sequence at a time: one block, or more
             // when it keeps declining, as in decomposed text.
             const std::size_t from = i;
-            i = detail::convertUtf8BlocksAvx512(m_vector, in, i, size, out);
+            i = convertBlocks(m_vector, in, i, size, out);
             declined = i == from ? std::min(declined + 1, 6u) : 0;
             stop = std::min(size, i + (std::size_t{64} << declined));
         }

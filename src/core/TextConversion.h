@@ -24,10 +24,10 @@ void Replace_char(std::string& text, unsigned char find, unsigned char replaceWi
 ByteMap composeByteMap(const PairTable& table);
 
 // Applies the table to code page 1250 bytes: one pass over the text, on the
-// fastest instruction set the machine has unless told which.
+// default path (the fastest the machine has) unless told which.
 void applyPairs(std::string& text, const PairTable& table);
 void applyByteMap(unsigned char* data, std::size_t size, const ByteMap& map,
-                  VectorPath path = fastestVectorPath());
+                  VectorPath path = defaultVectorPath());
 
 // The table's effect on Unicode text: a character that a pair's Find byte
 // decodes to (code page 1250) becomes the character its ReplaceWith byte
@@ -55,8 +55,8 @@ public:
     }
     bool isIdentity() const { return m_identity; }
 
-    // The instruction set convertUtf8 runs on; the fastest the machine has
-    // unless told otherwise. Every path gives the same bytes.
+    // The instruction set convertUtf8 runs on; the default path (the fastest
+    // the machine has) unless told otherwise. Every path gives the same bytes.
     void useVectorPath(VectorPath path) { m_path = path; }
 
     struct Utf16Result
@@ -126,7 +126,7 @@ private:
     // Czech letters.
     detail::Utf8VectorTables m_vector;
     bool m_vectorReady = false;
-    VectorPath m_path = fastestVectorPath();
+    VectorPath m_path = defaultVectorPath();
 
     bool m_identity = true;
     bool m_asciiIdentity = true;

@@ -20,10 +20,23 @@ void applyByteMapAvx512(unsigned char* data, std::size_t size, const ByteTable& 
 // to C5, indexed by the lead's low two bits and the second byte's low six:
 // ((lead & 3) << 6) | (second & 0x3F). `first` holds the image's first byte,
 // `second` its second byte, or 0 for an image of one byte.
+// The 32-byte code looks up 16 entries at a time: it takes the tables by rows
+// of 16, the index's high nibble (lead & 3) << 2 | (second >> 4 & 3), each
+// row in both 16-byte lanes, as the XOR that turns the character's bytes
+// into the image's (the second byte's only where the image has one).
+struct Utf8VectorRows
+{
+    alignas(32) unsigned char firstDelta[16][32] = {};
+    alignas(32) unsigned char secondDelta[16][32] = {};
+    // Some character of U+0080 to U+00BF (lead C2: signs, no letters) changes.
+    bool signsChange = false;
+};
+
 struct Utf8VectorTables
 {
     alignas(64) ByteTable first{};
     alignas(64) ByteTable second{};
+    Utf8VectorRows rows;
     // Marks (U+0300 to U+033F, lead byte CC) compose with the letter before.
     bool marksCompose = false;
     // Some two-byte image has another second byte than its character, as
@@ -36,6 +49,9 @@ inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
     return ((lead & 3u) << 6) | (second & 0x3Fu);
 }
 
+// Fills tables.rows from tables.first and tables.second.
+void prepareUtf8VectorRows(Utf8VectorTables& tables);
+
 // Converts 64-byte blocks from `at`, which starts a sequence, for as long as
 // a block holds nothing but ASCII and two-byte sequences (and, when marks
 // compose, no mark), and the input holds one byte beyond it; a sequence may
@@ -43,5 +59,8 @@ inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
 // of a sequence; what is left there is for the general path.
 std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                     std::size_t end, unsigned char*& out);
+// The same in 32-byte blocks, with one byte beyond the last.
+std::size_t convertUtf8BlocksAvx2(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
+                                  std::size_t end, unsigned char*& out);
 
 } // namespace quilmo::detail

@@ -1,8 +1,21 @@
 #include "VectorPath.h"
 
+#include <cstdlib>
+
 namespace quilmo {
 
 namespace {
+
+constexpr VectorPath kEveryPath[] = {VectorPath::Scalar, VectorPath::Ssse3, VectorPath::Avx2,
+                                     VectorPath::Avx512};
+
+VectorPath& chosenDefault()
+{
+    static VectorPath path = fastestVectorPath();
+    return path;
+}
+
+} // namespace
 
 bool processorHas(VectorPath path)
 {
@@ -15,7 +28,7 @@ bool processorHas(VectorPath path)
     case VectorPath::Ssse3:
         return __builtin_cpu_supports("ssse3");
     case VectorPath::Avx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     case VectorPath::Avx512:
         return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
                __builtin_cpu_supports("avx512vbmi2");
@@ -26,12 +39,10 @@ bool processorHas(VectorPath path)
 #endif
 }
 
-} // namespace
-
 std::vector<VectorPath> availableVectorPaths()
 {
     std::vector<VectorPath> paths;
-    for (VectorPath path : {VectorPath::Scalar, VectorPath::Ssse3, VectorPath::Avx2, VectorPath::Avx512}) {
+    for (VectorPath path : kEveryPath) {
         if (processorHas(path))
             paths.push_back(path);
     }
@@ -57,6 +68,53 @@ std::string_view vectorPathName(VectorPath path)
         return "avx512";
     }
     return "unknown";
+}
+
+VectorPath defaultVectorPath()
+{
+    return chosenDefault();
+}
+
+void setDefaultVectorPath(VectorPath path)
+{
+    chosenDefault() = path;
+}
+
+VectorPathRequest requestVectorPath(std::string_view name, bool (*has)(VectorPath))
+{
+    VectorPathRequest request;
+    std::string present;
+    for (VectorPath path : kEveryPath) {
+        if (!has(path))
+            continue;
+        present += present.empty() ? "" : ", ";
+        present += vectorPathName(path);
+    }
+    for (VectorPath path : kEveryPath) {
+        if (vectorPathName(path) != name)
+            continue;
+        if (!has(path)) {
+            request.error =
+                "this processor lacks the " + std::string(name) + " instructions; it runs " + present;
+            return request;
+        }
+        request.accepted = true;
+        request.path = path;
+        return request;
+    }
+    request.error = "unknown instruction set '" + std::string(name) + "'; this processor runs " + present;
+    return request;
+}
+
+VectorPathRequest vectorPathFromEnvironment()
+{
+    const char* name = std::getenv(kVectorPathVariable);
+    if (name == nullptr || *name == '\0')
+        return {true, fastestVectorPath(), {}};
+    VectorPathRequest request = requestVectorPath(name);
+    if (!request.accepted)
+        request.error = std::string(kVectorPathVariable) + "=" + name + ": " + request.error;
+    return request;
 }
 
 } // namespace quilmo

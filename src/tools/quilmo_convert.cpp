@@ -8,6 +8,7 @@
 #include "Options.h"
 #include "ReplacementFile.h"
 #include "Settings.h"
+#include "VectorPath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -396,6 +397,15 @@ int main(int argc, char** argv)
     _setmode(STDIN_FILENO, O_BINARY);
     _setmode(STDOUT_FILENO, O_BINARY);
 #endif
+    // QUILMO_VECTOR forces an instruction set, to measure or test each path;
+    // one the processor lacks is refused, as it would stop on its first
+    // vector instruction.
+    if (const quilmo::VectorPathRequest path = quilmo::vectorPathFromEnvironment(); path.accepted) {
+        quilmo::setDefaultVectorPath(path.path);
+    } else {
+        std::fprintf(stderr, "quilmo-convert: %s\n", path.error.c_str());
+        return 2;
+    }
     Options options;
     if (const std::string error = parseOptions(argc, argv, options); !error.empty()) {
         std::fprintf(stderr, "quilmo-convert: %s\nTry 'quilmo-convert --help'.\n", error.c_str());

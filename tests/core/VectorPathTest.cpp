@@ -1,6 +1,6 @@
 // Every instruction set the machine has must give, on the same input, the
 // bytes the scalar path gives: the vector code is only ever a faster way to
-// the same result.
+// the same result. QUILMO_VECTOR=avx2 (for instance) compares that path alone.
 
 #include "VectorPath.h"
 #include "PairTable.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,33 @@ using quilmo::PairTable;
 using quilmo::VectorPath;
 
 namespace {
+
+// The paths compared with the scalar one: those the machine has, or the one
+// QUILMO_VECTOR asks for.
+std::vector<VectorPath> comparedPaths()
+{
+    const char* name = std::getenv(quilmo::kVectorPathVariable);
+    if (name == nullptr || *name == '\0')
+        return quilmo::availableVectorPaths();
+    const quilmo::VectorPathRequest request = quilmo::vectorPathFromEnvironment();
+    if (!request.accepted) {
+        ADD_FAILURE() << request.error;
+        return {};
+    }
+    return {request.path};
+}
+
+void setEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value == nullptr ? "" : value);
+#else
+    if (value == nullptr)
+        unsetenv(name);
+    else
+        setenv(name, value, 1);
+#endif
+}
 
 PairTable defaults()
 {
@@ -73,7 +101,7 @@ std::string utf8Of(char32_t c)
 }
 
 // Inputs that put every kind of sequence at every offset of a 64-byte block
-// and across the boundary between two.
+// (so of a 32-byte one too) and across the boundary between two.
 std::vector<std::pair<std::string, std::string>> utf8Inputs()
 {
     std::vector<std::pair<std::string, std::string>> inputs;
@@ -174,7 +202,7 @@ TEST(VectorPaths, ByteMapEqualsScalarOnEveryByteAndLength)
                 std::string expected = text;
                 quilmo::applyByteMap(reinterpret_cast<unsigned char*>(expected.data()), expected.size(), map,
                                      VectorPath::Scalar);
-                for (VectorPath path : quilmo::availableVectorPaths()) {
+                for (VectorPath path : comparedPaths()) {
                     std::string work = text;
                     quilmo::applyByteMap(reinterpret_cast<unsigned char*>(work.data()), work.size(), map,
                                          path);
@@ -195,7 +223,7 @@ TEST(VectorPaths, Utf8EqualsScalarWholeAndStreamed)
             map.useVectorPath(VectorPath::Scalar);
             const Converted whole = convert(map, text, true);
             const Converted firstPart = convert(map, text.substr(0, text.size() / 2 + 1), false);
-            for (VectorPath path : quilmo::availableVectorPaths()) {
+            for (VectorPath path : comparedPaths()) {
                 map.useVectorPath(path);
                 const std::string what =
                     tableName + ", " + inputName + ", " + std::string(vectorPathName(path));
@@ -209,4 +237,69 @@ TEST(VectorPaths, Utf8EqualsScalarWholeAndStreamed)
             }
         }
     }
+}
+
+namespace {
+
+bool upToAvx2(VectorPath path)
+{
+    return path != VectorPath::Avx512;
+}
+
+bool scalarOnly(VectorPath path)
+{
+    return path == VectorPath::Scalar;
+}
+
+} // namespace
+
+TEST(VectorPaths, ANameIsAcceptedOnlyWhenTheProcessorHasItsPath)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        bool (*has)(VectorPath);
+        bool accepted;
+        VectorPath path;
+        const char* errorHas; // in the message of a refusal
+    };
+    const Case cases[] = {
+        {"avx2 where there is avx2", "avx2", upToAvx2, true, VectorPath::Avx2, ""},
+        {"scalar everywhere", "scalar", scalarOnly, true, VectorPath::Scalar, ""},
+        {"avx512 without it", "avx512", upToAvx2, false, {}, "lacks the avx512 instructions"},
+        {"ssse3 on a scalar machine", "ssse3", scalarOnly, false, {}, "lacks the ssse3"},
+        {"the refusal names the paths there are", "avx512", upToAvx2, false, {}, "scalar, ssse3, avx2"},
+        {"unknown name", "avx3", upToAvx2, false, {}, "unknown instruction set 'avx3'"},
+        {"names are exact", "AVX2", upToAvx2, false, {}, "unknown instruction set 'AVX2'"},
+        {"empty name", "", upToAvx2, false, {}, "unknown instruction set ''"},
+    };
+    for (const Case& c : cases) {
+        const quilmo::VectorPathRequest request = quilmo::requestVectorPath(c.name, c.has);
+        EXPECT_EQ(request.accepted, c.accepted) << c.what;
+        if (c.accepted)
+            EXPECT_EQ(request.path, c.path) << c.what;
+        else
+            EXPECT_NE(request.error.find(c.errorHas), std::string::npos) << c.what << ": " << request.error;
+    }
+}
+
+TEST(VectorPaths, TheEnvironmentNamesThePathOrLeavesTheFastest)
+{
+    const char* saved = std::getenv(quilmo::kVectorPathVariable);
+    const std::string kept = saved == nullptr ? "" : saved;
+    setEnvironment(quilmo::kVectorPathVariable, "bogus");
+    const quilmo::VectorPathRequest bogus = quilmo::vectorPathFromEnvironment();
+    EXPECT_FALSE(bogus.accepted);
+    EXPECT_NE(bogus.error.find("QUILMO_VECTOR=bogus: unknown instruction set"), std::string::npos)
+        << bogus.error;
+    setEnvironment(quilmo::kVectorPathVariable, "scalar");
+    const quilmo::VectorPathRequest scalar = quilmo::vectorPathFromEnvironment();
+    EXPECT_TRUE(scalar.accepted);
+    EXPECT_EQ(scalar.path, VectorPath::Scalar);
+    setEnvironment(quilmo::kVectorPathVariable, nullptr);
+    const quilmo::VectorPathRequest unset = quilmo::vectorPathFromEnvironment();
+    EXPECT_TRUE(unset.accepted);
+    EXPECT_EQ(unset.path, quilmo::fastestVectorPath());
+    setEnvironment(quilmo::kVectorPathVariable, saved == nullptr ? nullptr : kept.c_str());
 }

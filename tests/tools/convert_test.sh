@@ -63,6 +63,31 @@ check "dash reads standard input" "$work/expected" "$work/out"
 "$convert" "$work/big" >"$work/out"
 check "letters split between blocks" "$work/expected" "$work/out"
 
+# QUILMO_VECTOR forces an instruction set: a name that is none is refused,
+# and every set the processor has converts as the scalar code does, letters
+# at every offset of a block and split between blocks too.
+QUILMO_VECTOR=avx3 "$convert" --version >"$work/out" 2>"$work/err"
+check_status "an unknown QUILMO_VECTOR gives status 2" 2 $?
+if [ ! -s "$work/out" ] && grep -q "QUILMO_VECTOR=avx3: unknown instruction set 'avx3'; this processor runs scalar" "$work/err"; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)); echo "FAIL: an unknown QUILMO_VECTOR is named and nothing converted: $(cat "$work/err")"
+fi
+for length in $(seq 0 70); do
+    printf '%*s' "$length" '' | tr ' ' 'a'
+    printf 'ľščťžýáíéúňôóďĺä ĽŠČŤŽÝÁÍÉÚŇÔÓĎĹÄ ŔŘÜĚŮŐÖŕřüěůőö € ł c\xcc\x8c \xc5 \xf0\x9f\x98\x80\n'
+done >"$work/mixed"
+for repeat in 1 2 3 4 5 6 7 8; do cat "$work/mixed" "$work/mixed"; done >"$work/mixed-long"
+QUILMO_VECTOR=scalar "$convert" "$work/mixed-long" >"$work/expected" 2>/dev/null
+paths=0
+for path in ssse3 avx2 avx512; do
+    QUILMO_VECTOR=$path "$convert" --version >/dev/null 2>&1 || continue
+    paths=$((paths + 1))
+    QUILMO_VECTOR=$path "$convert" "$work/mixed-long" >"$work/out" 2>/dev/null
+    check "QUILMO_VECTOR=$path converts as the scalar code does" "$work/expected" "$work/out"
+done
+[ "$paths" -gt 0 ] || echo "note: no vector instruction set on this processor"
+
 # Settings: a named file, quilmo.ini of the current directory, the defaults.
 printf '[Main]\r\nCount=2\r\n[Find]\r\n0=a\r\n1=b\r\n[ReplaceWith]\r\n0=b\r\n1=c\r\n' >"$work/pairs.ini"
 printf 'abc ž' | "$convert" --ini "$work/pairs.ini" >"$work/out"
