@@ -171,7 +171,11 @@ void MemoLayout::replaced(const MemoText::Change& change, qsizetype from, qsizet
                 const auto meets =
                     std::lower_bound(list.begin(), list.end(), end - delta,
                                      [](const Piece& piece, qsizetype start) { return piece.start < start; });
-                if (meets != list.end() && meets->start == end - delta && meets->start >= oldEnd) {
+                // (A piece that reaches the line's end is cut by where the
+                // line ends, which the edit may have moved.)
+                const bool nearEnd = end + kPieceMax + 2 >= qMin(text.size(), text.size() - delta);
+                if (meets != list.end() && meets->start == end - delta && meets->start >= oldEnd &&
+                    !nearEnd) {
                     resume = static_cast<std::size_t>(meets - list.begin());
                     break;
                 }

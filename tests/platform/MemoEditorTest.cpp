@@ -235,6 +235,43 @@ private slots:
         QCOMPARE(contentWidth(*m_editor), contentWidth(fresh));
     }
 
+    // A line a little longer than a piece, shaped text without spaces
+    // between some words, edited near its start and end: the pieces after
+    // each edit must be those a fresh measure cuts, or joined letters
+    // would stand elsewhere.
+    void piecesAfterEditsAreThoseOfAFreshMeasure_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::newRow("words and spaces") << QString::fromUtf8("مرحبابالعالم كيف abc ");
+        QTest::newRow("no space to cut at") << QString::fromUtf8("مرحبابالعالم");
+    }
+    void piecesAfterEditsAreThoseOfAFreshMeasure()
+    {
+        QFETCH(QString, words);
+        m_editor->setPlainText(words.repeated(180 * 21 / words.size()));
+        MemoEditor fresh;
+        fresh.setFont(m_editor->font());
+        fresh.resize(m_editor->size());
+        QRandomGenerator random(11);
+        const auto contentWidth = [](const MemoEditor& box) {
+            return box.horizontalScrollBar()->maximum() + box.horizontalScrollBar()->pageStep();
+        };
+        for (int step = 0; step < 80; ++step) {
+            // Lines of 2 to 6 K units: long enough for pieces, short enough
+            // that an edit moves where the last one ends.
+            const qsizetype length = m_editor->length();
+            const bool grow = length < 2500 || (length < 6000 && random.bounded(2) == 0);
+            const qsizetype at = step % 2 == 0 ? random.bounded(80) : length - random.bounded(80);
+            m_editor->setSelection(at, qMin(length, at + (grow ? random.bounded(20) : random.bounded(700))));
+            m_editor->insertText(grow ? words.repeated(1 + random.bounded(30)) : QString::fromUtf8("بب"));
+            fresh.setPlainText(m_editor->text());
+            QCOMPARE(contentWidth(*m_editor), contentWidth(fresh));
+            m_editor->horizontalScrollBar()->setValue(0);
+            for (qsizetype position = 0; position <= m_editor->length(); position += 7)
+                QCOMPARE(m_editor->rectAt(position), fresh.rectAt(position));
+        }
+    }
+
     void clicksFindTheirPlaceDeepInALongLine()
     {
         m_editor->setPlainText(QString(200000, u'a') + QStringLiteral(" end\nnext"));
