@@ -1,9 +1,6 @@
 # What `cmake --install` lays out under the prefix: the two programs, the
 # language modules in the program's data folder (found as ../share/quilmo
 # from the program's folder), and the desktop integration.
-# The documentation folder takes the package's name, lower case, as Debian
-# and the other distributions have it (GNUInstallDirs would use Quilmo).
-set(CMAKE_INSTALL_DOCDIR share/doc/quilmo CACHE PATH "Documentation (share/doc/quilmo)")
 include(GNUInstallDirs)
 
 install(TARGETS quilmo quilmo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
