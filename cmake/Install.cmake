@@ -19,3 +19,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quilmo.svg
 install(FILES ${PROJECT_SOURCE_DIR}/data/quilmo.1 ${PROJECT_SOURCE_DIR}/data/quilmo-convert.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user guide, with the pictures it shows; quilmo(1) sends readers to it.
+set(guide_pictures)
+foreach(window main-window characters-editor language-dialog about)
+    foreach(language en sk cs)
+        list(APPEND guide_pictures ${PROJECT_SOURCE_DIR}/docs/${window}-${language}.png)
+    endforeach()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/docs/USER_GUIDE.md ${guide_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Completion of both programs' options and file names in bash and zsh, where
+# the shells' packages look for them.
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/quilmo.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quilmo)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/quilmo.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quilmo-convert)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/_quilmo ${PROJECT_SOURCE_DIR}/data/completion/_quilmo-convert
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)

@@ -6,6 +6,8 @@
 #   scripts/dev.sh bench  set up, build, run the benchmarks
 #   scripts/dev.sh fuzz [SECONDS]  set up, build the fuzz targets with clang,
 #                         run each for SECONDS (default 10)
+#   scripts/dev.sh package  set up, build the Debian package quilmo_*.deb in
+#                         build-package/ (tests as dh_auto_test runs them), lintian it
 #   scripts/dev.sh format        clang-format every C++ file of the tree
 #   scripts/dev.sh format-check  fail, listing them, if any file is not formatted
 # `test` also runs the suite built with AddressSanitizer and
@@ -33,6 +35,10 @@ test_packages=(
     desktop-file-utils appstream clang-format hyperfine
     g++-mingw-w64-x86-64-posix wine64
 )
+
+# What building the Debian package needs beyond the run packages (its
+# Build-Depends are those and libgtest-dev, python3).
+package_packages=(debhelper dpkg-dev fakeroot lintian libgtest-dev python3)
 
 install_missing_packages() { # package...
     local missing=()
@@ -89,7 +95,8 @@ case "${1:-}" in
 run)
     install_missing_packages "${run_packages[@]}"
     configure OFF OFF
-    cmake --build "$build" --parallel "$(nproc)" --target quilmo quilmo-convert slovak_module czech_module
+    # The icons too: `cmake --install` after `run` installs them.
+    cmake --build "$build" --parallel "$(nproc)" --target quilmo quilmo-convert slovak_module czech_module quilmo_icons
     shift
     if [ -x "$build/bin/quilmo" ]; then
         exec "$build/bin/quilmo" "$@"
@@ -118,6 +125,23 @@ bench)
     shift
     "$here/bench/run_benchmarks.sh" "$build" "$@"
     ;;
+package)
+    install_missing_packages "${run_packages[@]}" "${package_packages[@]}"
+    # Built from a copy of the tree's files (committed or not, build output
+    # left out): dpkg-buildpackage writes the package beside the source
+    # folder and leaves its build tree in it.
+    out="${QUILMO_PACKAGE_DIR:-$here/build-package}"
+    version="$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)"
+    rm -rf "$out"
+    mkdir -p "$out/quilmo-$version"
+    (cd "$here" && git ls-files -z --cached --others --exclude-standard |
+        xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+        tar --null -T - -cf -) | tar -xf - -C "$out/quilmo-$version"
+    (cd "$out/quilmo-$version" && DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}" \
+        dpkg-buildpackage -us -uc -b)
+    lintian --fail-on error --info "$out"/quilmo_"$version"_*.changes
+    ls -l "$out"/*.deb
+    ;;
 format)
     install_missing_packages clang-format
     (cd "$here" && cpp_files | xargs -0 clang-format -i)
@@ -127,7 +151,7 @@ format-check)
     (cd "$here" && cpp_files | xargs -0 clang-format --dry-run --Werror)
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]|format|format-check" >&2
+    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]|package|format|format-check" >&2
     exit 2
     ;;
 esac

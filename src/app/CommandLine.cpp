@@ -55,17 +55,35 @@ StartOptions failure(std::string error)
     return options;
 }
 
-constexpr std::string_view kUsage = "usage: quilmo [--user-settings] [FILE...]\n"
-                                    "\n"
-                                    "Strips the diacritical marks of Slovak and Czech letters from text.\n"
-                                    "Each FILE is opened as text in the window's text box.\n"
-                                    "\n"
-                                    "  --user-settings  keep quilmo.ini in $XDG_CONFIG_HOME/quilmo (default\n"
-                                    "                   ~/.config/quilmo) instead of the current directory\n"
-                                    "  --help           show this help\n"
-                                    "  --version        show the version\n"
-                                    "\n"
-                                    "Without a display, convert text with quilmo-convert.\n";
+// Starts as quilmo-convert's help does: the usage line, then what it does.
+constexpr std::string_view kUsage =
+    "Usage: quilmo [OPTION]... [FILE]...\n"
+    "Strip the diacritical marks of Slovak and Czech letters (e.g. \xC4\xBE to l, "
+    "\xC5\x98 to R)\n"
+    "from text in a window; each FILE is opened in its text box.\n"
+    "\n"
+    "  --user-settings  keep quilmo.ini in $XDG_CONFIG_HOME/quilmo (default\n"
+    "                   ~/.config/quilmo) instead of the current directory\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "A long option may be shortened to any start that no other option shares.\n"
+    "Without a display, convert text with quilmo-convert.\n";
+
+constexpr std::string_view kLongOptions[] = {"--user-settings", "--help", "--version"};
+
+// One of our long options cut short, as getopt_long takes it (--user,
+// --vers), written out. The toolkit's own options are never shortened.
+std::string fullLongOption(const std::string& argument)
+{
+    if (!argument.starts_with("--") || argument.size() <= 2 || toolkitOption(argument) != nullptr)
+        return argument;
+    for (const std::string_view option : kLongOptions) {
+        if (option.starts_with(argument))
+            return std::string(option);
+    }
+    return argument;
+}
 
 } // namespace
 
@@ -74,7 +92,7 @@ StartOptions parseCommandLine(const std::vector<std::string>& arguments)
     StartOptions options;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
+        const std::string argument = optionsEnded ? arguments[i] : fullLongOption(arguments[i]);
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             options.files.push_back(argument);
         } else if (argument == "--") {
@@ -119,7 +137,11 @@ std::optional<int> answerWithoutWindow(const StartOptions& options, bool display
         out << kUsage;
         return 0;
     case StartOptions::Action::ShowVersion:
-        out << "quilmo " << version << '\n';
+        out << "quilmo (Quilmo) " << version << "\n"
+            << "Copyright (C) 2026 Ostran.\n"
+               "License: proprietary; no licence to copy, modify or distribute it is granted\n"
+               "without the written permission of the copyright holder.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n";
         return 0;
     case StartOptions::Action::Fail:
         err << "quilmo: " << options.error << " (see quilmo --help)\n";

@@ -171,7 +171,10 @@ void TDRLabel::paintLabel(QPainter& painter)
         painter.setPen(toQColor(m_shadowColor));
         painter.drawText(client.translated(m_deep, m_deep), flags, text);
     }
-    painter.setPen(toQColor(widget()->isEnabled() ? fontColor : kGrayText));
+    // The design's link colours are for a light face: on a dark desktop they
+    // are lightened until they read.
+    const QColor face = isTransparent() ? widget()->palette().color(QPalette::Window) : toQColor(color());
+    painter.setPen(widget()->isEnabled() ? readableOn(toQColor(fontColor), face) : toQColor(kGrayText));
     painter.drawText(client, flags, text);
 }
 

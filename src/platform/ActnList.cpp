@@ -124,11 +124,14 @@ bool TActionBarColorMap::set(const DesignProperty& property)
 
 void TActionBarColorMap::applyToBar(QWidget* bar) const
 {
-    // Styles paint a bar's face with the window or the button role.
+    // Styles paint a bar's face with the window or the button role. The
+    // design's face is light: on a dark desktop the theme's light text
+    // gives way to a dark one.
     if (m_highlight.has_value()) {
         QPalette palette = bar->palette();
         palette.setColor(QPalette::Window, toQColor(*m_highlight));
         palette.setColor(QPalette::Button, toQColor(*m_highlight));
+        keepTextReadable(palette);
         bar->setPalette(palette);
         bar->setAutoFillBackground(true);
     }
@@ -136,6 +139,7 @@ void TActionBarColorMap::applyToBar(QWidget* bar) const
         for (QToolButton* button : bar->findChildren<QToolButton*>()) {
             QPalette palette = button->palette();
             palette.setColor(QPalette::Button, toQColor(*m_buttonSelected));
+            keepTextReadable(palette);
             button->setPalette(palette);
         }
     }

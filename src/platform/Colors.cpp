@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
 namespace quilmo::platform {
 
@@ -96,6 +99,15 @@ QColor systemColor(int index)
     }
 }
 
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
 } // namespace
 
 std::optional<TColor> colorFromName(const QString& name)
@@ -114,6 +126,51 @@ QColor toQColor(TColor color)
     if (color == clNone)
         return QColor(Qt::transparent);
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor& text, const QColor& face)
+{
+    if (contrastRatio(text, face) >= kReadableContrast)
+        return text;
+    // One of black and white always reaches 4.5:1 on any face (the worst
+    // face still gives 4.58:1), so the walk ends there at the latest.
+    const QColor target = contrastRatio(Qt::black, face) >= contrastRatio(Qt::white, face)
+                              ? QColor(Qt::black)
+                              : QColor(Qt::white);
+    const QColor from = text.toRgb();
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed =
+            QColor::fromRgbF(float(from.redF() + (target.redF() - from.redF()) * t),
+                             float(from.greenF() + (target.greenF() - from.greenF()) * t),
+                             float(from.blueF() + (target.blueF() - from.blueF()) * t), from.alphaF());
+        if (contrastRatio(mixed, face) >= kReadableContrast)
+            return mixed;
+    }
+    return target;
+}
+
+void keepTextReadable(QPalette& palette)
+{
+    static constexpr std::array<std::pair<QPalette::ColorRole, QPalette::ColorRole>, 3> kTextOnFace = {{
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::Text, QPalette::Base},
+    }};
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto& [text, face] : kTextOnFace) {
+            const QColor readable = readableOn(palette.color(group, text), palette.color(group, face));
+            if (readable != palette.color(group, text))
+                palette.setColor(group, text, readable);
+        }
+    }
 }
 
 } // namespace quilmo::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 #include <optional>
@@ -28,5 +29,22 @@ inline constexpr TColor clNone = 0x1FFFFFFF;
 // A named colour (clRed, clBtnFace, ...) or nothing.
 std::optional<TColor> colorFromName(const QString& name);
 QColor toQColor(TColor color);
+
+// How far apart two colours are to the eye, from 1:1 (the same) to 21:1
+// (black on white), by the relative luminance of the sRGB colours.
+double contrastRatio(const QColor& first, const QColor& second);
+// Text of this colour reads on this face when they contrast 4.5:1 or more.
+inline constexpr double kReadableContrast = 4.5;
+// `text` where it reads on `face`; otherwise `text` moved towards black or
+// white, whichever stands out more on the face, just far enough to read.
+// A design's colours are chosen for a light desktop: on a dark one its navy
+// link turns light blue, and the theme's white text on the design's light
+// bar turns dark.
+QColor readableOn(const QColor& text, const QColor& face);
+// Makes the text roles of a palette read on the faces they are drawn on
+// (window text on the window, button text on the button, text on the
+// base), in the active and inactive groups; the disabled group is meant
+// to be faint.
+void keepTextReadable(QPalette& palette);
 
 } // namespace quilmo::platform

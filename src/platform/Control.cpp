@@ -121,6 +121,7 @@ void TControl::setFont(const TFont& font)
     palette.setColor(QPalette::WindowText, toQColor(font.color));
     palette.setColor(QPalette::Text, toQColor(font.color));
     palette.setColor(QPalette::ButtonText, toQColor(font.color));
+    keepTextReadable(palette);
     m_widget->setPalette(palette);
 }
 
@@ -137,6 +138,7 @@ void TControl::applyColor()
         return;
     QPalette palette = m_widget->palette();
     palette.setColor(QPalette::Window, toQColor(m_color));
+    keepTextReadable(palette);
     m_widget->setPalette(palette);
     m_widget->setAutoFillBackground(true);
 }

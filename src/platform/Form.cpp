@@ -8,6 +8,7 @@
 #include "Reader.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -87,6 +88,8 @@ void FormWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         TScreen::instance().formActivated(m_form);
+    if (event->type() == QEvent::WindowStateChange)
+        m_form->followMinimised(static_cast<QWindowStateChangeEvent*>(event)->oldState());
     QWidget::changeEvent(event);
 }
 
@@ -160,6 +163,36 @@ void TForm::Show()
         focusOnShow();
 }
 
+bool TForm::belongsToMainWindow() const
+{
+    const TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    return main != nullptr && main != this;
+}
+
+void TForm::followMinimised(Qt::WindowStates before)
+{
+    // The windows minimise and come back as one program: a modal window
+    // minimised alone would leave the main window on screen, taking no
+    // keys, with nothing to bring the modal one back.
+    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    if (main == nullptr)
+        return;
+    QWidget* window = widget();
+    if (main != this) {
+        if (window->isMinimized() && QApplication::activeModalWidget() == window &&
+            !main->widget()->isMinimized())
+            main->widget()->showMinimized();
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!before.testFlag(Qt::WindowMinimized) || window->isMinimized() || modal == nullptr || modal == window)
+        return;
+    if (modal->isMinimized())
+        modal->showNormal();
+    modal->raise();
+    modal->activateWindow();
+}
+
 void TForm::keepWithMainWindow()
 {
     // Every other window belongs to the main window (transient for it), so
@@ -169,6 +202,10 @@ void TForm::keepWithMainWindow()
     if (main == nullptr || main == this)
         return;
     QWidget* window = widget();
+    // The desktop only keeps dialogs with the window they belong to: a
+    // window read before the main one existed becomes one now.
+    if (window->windowType() == Qt::Window)
+        applyBorder();
     window->winId();
     main->widget()->winId();
     if (window->windowHandle() != nullptr)
@@ -362,10 +399,12 @@ void TForm::applyBorder()
         m_borderStyle == TFormBorderStyle::bsToolWindow || m_borderStyle == TFormBorderStyle::bsSizeToolWin;
     const bool dialog = m_borderStyle == TFormBorderStyle::bsDialog;
     // A tool window is a utility window to the desktop: small title bar,
-    // close box only.
+    // close box only. Every other window but the main one is a dialog, so
+    // the desktop keeps it with the main window (transient for it); it
+    // keeps its minimise box.
     if (tool)
         flags = Qt::Tool;
-    else if (dialog)
+    else if (dialog || belongsToMainWindow())
         flags = Qt::Dialog;
     if (m_borderStyle == TFormBorderStyle::bsNone) {
         flags |= Qt::FramelessWindowHint;

@@ -144,6 +144,9 @@ protected:
     friend class FormWidget;
     virtual void handleShow();
     virtual void handleClose();
+    // Minimises the program with its modal window, and brings that window
+    // back with the main one.
+    void followMinimised(Qt::WindowStates before);
     EventBinding m_onCreate;
     EventBinding m_onShow;
     EventBinding m_onDestroy;
@@ -168,6 +171,7 @@ private:
     void keepReachable();
     void applyPosition();
     void applyBorder();
+    bool belongsToMainWindow() const;
     void keepWithMainWindow();
     // The widgets Tab moves through, in the controls' TabOrder.
     QList<QWidget*> tabChain() const;

@@ -140,7 +140,10 @@ void TLabel::paintLabel(QPainter& painter)
     painter.setFont(label->font());
     const int flags = textFlags() | static_cast<int>(m_layout);
     if (label->isEnabled()) {
-        painter.setPen(label->palette().color(QPalette::WindowText));
+        // What is behind a transparent label is its parent's face, which the
+        // label's own window colour follows.
+        painter.setPen(readableOn(label->palette().color(QPalette::WindowText),
+                                  label->palette().color(QPalette::Window)));
         painter.drawText(area, flags, m_caption);
     } else {
         painter.setPen(toQColor(clBtnHighlight));

@@ -216,6 +216,7 @@ void TMaskEdit::applyColor()
     TControl::applyColor();
     QPalette palette = widget()->palette();
     palette.setColor(QPalette::Base, toQColor(color()));
+    keepTextReadable(palette);
     widget()->setPalette(palette);
 }
 

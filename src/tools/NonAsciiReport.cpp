@@ -3,7 +3,10 @@
 #include "Cp1250.h"
 #include "Utf8.h"
 
+#include <cctype>
 #include <cinttypes>
+#include <cstdlib>
+#include <string>
 
 namespace quilmo_convert {
 
@@ -89,16 +92,40 @@ void NonAsciiReport::finish()
     flushPendingAsBytes();
 }
 
+namespace {
+
+// The multiplication sign where the locale's characters are UTF-8, as the
+// environment's locale variables name it (C.UTF-8, sk_SK.UTF-8), and a
+// plain x in the C locale and any other, which cannot show it.
+const char* timesSign()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0')
+            continue;
+        std::string locale(value);
+        for (char& c : locale)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos
+                   ? "\xC3\x97"
+                   : "x";
+    }
+    return "x";
+}
+
+} // namespace
+
 void NonAsciiReport::print(std::FILE* stream, const std::string& prefix) const
 {
+    const char* times = timesSign();
     for (const Entry& entry : m_entries) {
         const std::uint64_t line = entry.firstLine;
         if ((entry.character & kByte) != 0)
-            std::fprintf(stream, "%sbyte 0x%02X (not UTF-8) \xC3\x97%" PRIu64 " (line %" PRIu64 ")\n",
-                         prefix.c_str(), entry.character & 0xFF, entry.count, line);
+            std::fprintf(stream, "%sbyte 0x%02X (not UTF-8) %s%" PRIu64 " (line %" PRIu64 ")\n",
+                         prefix.c_str(), entry.character & 0xFF, times, entry.count, line);
         else
-            std::fprintf(stream, "%s%sU+%04X \xC3\x97%" PRIu64 " (line %" PRIu64 ")\n", prefix.c_str(),
-                         shown(entry.character).c_str(), entry.character, entry.count, line);
+            std::fprintf(stream, "%s%sU+%04X %s%" PRIu64 " (line %" PRIu64 ")\n", prefix.c_str(),
+                         shown(entry.character).c_str(), entry.character, times, entry.count, line);
     }
 }
 

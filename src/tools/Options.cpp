@@ -40,6 +40,34 @@ std::optional<Encoding> encodingNamed(std::string value)
     return std::nullopt;
 }
 
+constexpr std::string_view kLongOptions[] = {"--encoding", "--to",    "--ini",  "--output", "--in-place",
+                                             "--report",   "--check", "--help", "--version"};
+
+// A long option cut short, as getopt_long takes it (--enc=cp1250, --rep),
+// written out; an unknown option stays as it is, for the caller to refuse.
+// Empty, with `error` set, when the start fits more than one option.
+std::string fullLongOption(std::string_view arg, std::string& error)
+{
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const std::string_view value = equals == std::string_view::npos ? std::string_view() : arg.substr(equals);
+    std::string_view found;
+    std::string candidates;
+    for (const std::string_view option : kLongOptions) {
+        if (option == name)
+            return std::string(arg);
+        if (option.starts_with(name)) {
+            found = found.empty() ? option : std::string_view("?");
+            candidates += " '" + std::string(option) + "'";
+        }
+    }
+    if (found == "?") {
+        error = "option " + quoted(name) + " is ambiguous; possibilities:" + candidates;
+        return {};
+    }
+    return found.empty() ? std::string(arg) : std::string(found) + std::string(value);
+}
+
 // Walks the arguments; an option's value is either attached (--name=value,
 // -oFILE) or the next argument.
 class Arguments
@@ -55,6 +83,12 @@ public:
         return true;
     }
     std::string_view current() const { return m_current; }
+    // Reads the current argument as `text` from now on.
+    void rewriteCurrent(std::string text)
+    {
+        m_rewritten = std::move(text);
+        m_current = m_rewritten;
+    }
 
     // Whether the argument is the long option `name`, alone or as name=value.
     bool isLong(std::string_view name) const
@@ -86,6 +120,7 @@ private:
     char** m_argv;
     int m_index = 0;
     std::string_view m_current;
+    std::string m_rewritten;
 };
 
 } // namespace
@@ -96,6 +131,13 @@ std::string parseOptions(int argc, char** argv, Options& options)
     bool optionsEnded = false;
     std::optional<Encoding> outputEncoding;
     while (arguments.next()) {
+        if (!optionsEnded && arguments.current().starts_with("--") && arguments.current().size() > 2) {
+            std::string error;
+            std::string full = fullLongOption(arguments.current(), error);
+            if (!error.empty())
+                return error;
+            arguments.rewriteCurrent(std::move(full));
+        }
         const std::string_view arg = arguments.current();
         if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
             options.files.emplace_back(arg);
@@ -193,6 +235,7 @@ void printUsage()
                "  -h, --help           show this help and exit\n"
                "  --version            show the version and exit\n"
                "\n"
+               "A long option may be shortened to any start that no other option shares.\n"
                "A letter written as base letter and combining mark (c and U+030C for \xC4\x8D) is\n"
                "converted like the letter. Files are replaced atomically: a file that cannot\n"
                "be converted is left as it was.\n"
@@ -204,7 +247,12 @@ void printUsage()
 
 void printVersion()
 {
-    std::printf("quilmo-convert (Quilmo) %s\n", QUILMO_VERSION);
+    std::printf("quilmo-convert (Quilmo) %s\n"
+                "Copyright (C) 2026 Ostran.\n"
+                "License: proprietary; no licence to copy, modify or distribute it is granted\n"
+                "without the written permission of the copyright holder.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n",
+                QUILMO_VERSION);
 }
 
 } // namespace quilmo_convert

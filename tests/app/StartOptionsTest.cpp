@@ -48,6 +48,10 @@ private slots:
         QTest::newRow("help wins over the rest")
             << QStringList{"--version", "-h"} << Action::ShowHelp << false << QStringList();
         QTest::newRow("version") << QStringList{"--version"} << Action::ShowVersion << false << QStringList();
+        QTest::newRow("long options shortened")
+            << QStringList{"--user", "--vers"} << Action::ShowVersion << true << QStringList();
+        QTest::newRow("a shortened option after -- is a file")
+            << QStringList{"--", "--user"} << Action::Run << false << QStringList{"--user"};
         QTest::newRow("unknown option")
             << QStringList{"--user-setings"} << Action::Fail << false << QStringList();
         QTest::newRow("toolkit option without its value")

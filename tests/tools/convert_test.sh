@@ -129,7 +129,17 @@ check "control characters of a bad option are escaped" "$work/expected" "$work/e
 check_status "--help succeeds" 0 $?
 "$convert" --version >"$work/version"
 check_status "--version succeeds" 0 $?
-grep -qx 'quilmo-convert (Quilmo) [0-9.]*' "$work/version" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --version prints: $(cat "$work/version")"; }
+head -1 "$work/version" | grep -qx 'quilmo-convert (Quilmo) [0-9.]*' && grep -q '^Copyright (C) [0-9]* ' "$work/version" &&
+    grep -q '^License' "$work/version" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --version prints: $(cat "$work/version")"; }
+# Long options shortened as getopt_long takes them; a start two options share is refused.
+printf 'ž\xe8\n' | iconv -f UTF-8 -t CP1250 2>/dev/null >"$work/cp1250.txt" || printf '\x9e\xe8\n' >"$work/cp1250.txt"
+"$convert" --enc cp1250 --out="$work/short" --rep "$work/cp1250.txt" 2>/dev/null
+printf 'z?c\n' | tr -d '?' >"$work/expected"
+check "--enc, --out= and --rep stand for their options" "$work/expected" "$work/short"
+"$convert" --in "$work/a.txt" </dev/null >/dev/null 2>"$work/err"
+check_status "an ambiguous start gives status 2" 2 $?
+grep -q "option '--in' is ambiguous; possibilities: '--ini' '--in-place'" "$work/err" && passed=$((passed + 1)) ||
+    { failed=$((failed + 1)); echo "FAIL: the ambiguous option's message: $(cat "$work/err")"; }
 # --help and the man page name every option, the --opt=value forms included.
 manual="$(dirname "$0")/../../data/quilmo-convert.1"
 for option in --encoding= --to= --ini= -o --output= -i --in-place= --report --check --help --version; do
@@ -151,11 +161,17 @@ printf '\xc5\x81\xc3\xb3d\xc5\xba\n' | "$convert" --check >/dev/null 2>"$work/er
 check_status "--check on what the table leaves outside ASCII" 3 $?
 printf 'Lodz\n' | "$convert" --check >/dev/null 2>&1
 check_status "--check on ASCII" 0 $?
-printf 'a\n\xc5\x82 \xc5\x82\nb \xc5\x82 \xff\n' | "$convert" --report >/dev/null 2>"$work/err"
+printf 'a\n\xc5\x82 \xc5\x82\nb \xc5\x82 \xff\n' | LC_ALL=C.UTF-8 "$convert" --report >/dev/null 2>"$work/err"
 check_status "--report alone does not change the status" 0 $?
 grep -qx "$(printf '\xc5\x82 U+0142 \xc3\x973 (line 2)')" "$work/err" &&
     grep -qx "$(printf 'byte 0xFF (not UTF-8) \xc3\x971 (line 3)')" "$work/err" &&
     passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --report lists: $(cat "$work/err")"; }
+# A locale that is not UTF-8 gets a plain x for the count.
+for locale in C POSIX; do
+    printf '\xc5\x82\n' | env -u LC_CTYPE -u LANG LC_ALL=$locale "$convert" --report >/dev/null 2>"$work/err"
+    grep -qx "$(printf '\xc5\x82 U+0142 x1 (line 1)')" "$work/err" && passed=$((passed + 1)) ||
+        { failed=$((failed + 1)); echo "FAIL: --report in the $locale locale: $(cat "$work/err")"; }
+done
 
 # Input that looks like the other encoding: a warning, once; the output as it always was.
 printf 'ab\xe8c\n' >"$work/cp1250-1.txt"
@@ -262,6 +278,8 @@ for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 -; do
     printf 'log\ncaj\n' >"$work/expected"
     check "-o $name appends to the log standard output goes to" "$work/expected" "$work/log"
 done
+[ -z "$(ls -A "$work/descriptors")" ] && passed=$((passed + 1)) ||
+    { failed=$((failed + 1)); echo "FAIL: -o - or a descriptor's name made a file: $(ls -A "$work/descriptors")"; }
 ln -sf /dev/stdout "$work/to-stdout"
 printf 'log\n' >"$work/log"
 "$convert" -o "$work/to-stdout" "$work/a.txt" >>"$work/log"
