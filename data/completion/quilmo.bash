@@ -10,7 +10,11 @@ _quilmo()
         COMPREPLY=($(compgen -W 'utf-8 cp1250' -- "$cur"))
         return
         ;;
-    --ini | -o | --output)
+    --table)
+        COMPREPLY=($(compgen -W 'sk-cs central-european help' -- "$cur"))
+        return
+        ;;
+    --ini | -o | --output | --add-pairs | --write-ini)
         _filedir
         return
         ;;
@@ -20,7 +24,7 @@ _quilmo()
     if [[ $cur == -* ]]; then
         local options
         case $1 in
-        *quilmo-convert) options='--encoding= --to= --ini= --output= --in-place --report --check --help --version -o -i -h' ;;
+        *quilmo-convert) options='--encoding= --to= --ini= --table= --add-pairs= --write-ini= --output= --in-place --report --check --names --recursive --dry-run --verbose --help --version -o -i -r -n -v -h' ;;
         *) options='--user-settings --help --version -h' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -40,8 +40,9 @@ std::optional<Encoding> encodingNamed(std::string value)
     return std::nullopt;
 }
 
-constexpr std::string_view kLongOptions[] = {"--encoding", "--to",    "--ini",  "--output", "--in-place",
-                                             "--report",   "--check", "--help", "--version"};
+constexpr std::string_view kLongOptions[] = {
+    "--encoding", "--to",      "--ini",   "--table",   "--add-pairs", "--write-ini", "--output",  "--in-place",
+    "--report",   "--check",   "--names", "--recursive", "--dry-run", "--verbose",   "--help",    "--version"};
 
 // A long option cut short, as getopt_long takes it (--enc=cp1250, --rep),
 // written out; an unknown option stays as it is, for the caller to refuse.
@@ -155,6 +156,34 @@ std::string parseOptions(int argc, char** argv, Options& options)
                 return "option '--ini' needs a file name";
             options.settingsPath = *value;
             options.settingsNamed = true;
+        } else if (arguments.isLong("--table")) {
+            const auto value = arguments.longValue("--table");
+            if (!value || value->empty())
+                return "option '--table' needs a table's name (--table help lists them)";
+            if (*value == "help") {
+                options.action = Options::Action::ListTables;
+                return {};
+            }
+            options.tableName = *value;
+        } else if (arguments.isLong("--add-pairs") || arguments.isLong("--write-ini")) {
+            const std::string_view name = arguments.isLong("--add-pairs") ? "--add-pairs" : "--write-ini";
+            const auto value = arguments.longValue(name);
+            if (!value || value->empty())
+                return "option '" + std::string(name) + "' needs a settings file's name";
+            (name == "--add-pairs" ? options.addPairsPath : options.writeIniPath) = *value;
+        } else if (arg == "--names") {
+            options.names = true;
+        } else if (arg == "--recursive") {
+            options.recursive = true;
+        } else if (arg == "--dry-run") {
+            options.dryRun = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg.size() > 1 && arg.find_first_not_of("rnv", 1) == std::string_view::npos) {
+            // -r, -n, -v, alone or together (-rv).
+            options.recursive = options.recursive || arg.find('r') != std::string_view::npos;
+            options.dryRun = options.dryRun || arg.find('n') != std::string_view::npos;
+            options.verbose = options.verbose || arg.find('v') != std::string_view::npos;
         } else if (arguments.isLong("--encoding") || arguments.isLong("--to")) {
             const std::string_view name = arguments.isLong("--to") ? "--to" : "--encoding";
             const auto value = arguments.longValue(name);
@@ -188,6 +217,18 @@ std::string parseOptions(int argc, char** argv, Options& options)
             return "unknown option " + quoted(arg);
         }
     }
+    if (options.settingsNamed && !options.tableName.empty())
+        return "'--ini' and '--table' cannot be used together";
+    if ((options.recursive || options.dryRun || options.verbose) && !options.names)
+        return "'-r', '-n' and '-v' go with '--names'";
+    if (options.names && (options.inPlace || !options.outputPath.empty() || options.report || options.check ||
+                          !options.writeIniPath.empty()))
+        return "'--names' renames files; it goes with none of -i, -o, --report, --check, --write-ini";
+    if (options.names && options.files.empty())
+        return "'--names' needs files or folders to rename";
+    if (!options.writeIniPath.empty() &&
+        (!options.files.empty() || options.inPlace || !options.outputPath.empty() || options.report || options.check))
+        return "'--write-ini' writes the table and converts nothing; it takes no files";
     options.output = outputEncoding.value_or(options.input);
     if (options.output == Encoding::Cp1250 && options.input == Encoding::Utf8)
         return "'--to cp1250' needs code page 1250 input (--encoding cp1250)";
@@ -229,6 +270,24 @@ void printUsage()
                "  -i[SUFFIX], --in-place, --in-place=SUFFIX\n"
                "                       convert each FILE in place, the same way; with\n"
                "                       SUFFIX keep the original as FILE+SUFFIX\n"
+               "  --table=NAME, --table NAME\n"
+               "                       use a table by name instead of a settings file:\n"
+               "                       sk-cs (the 46 default pairs) or central-european (every\n"
+               "                       letter with a mark that code page 1250 holds);\n"
+               "                       --table help lists them\n"
+               "  --add-pairs=SETTINGS, --add-pairs SETTINGS\n"
+               "                       add the pairs of this settings file after the table's\n"
+               "  --write-ini=SETTINGS, --write-ini SETTINGS\n"
+               "                       write the table in use to this settings file (for the\n"
+               "                       window's characters editor), keeping the language it\n"
+               "                       names, and convert nothing\n"
+               "  --names              rename each FILE whose name holds table letters, instead\n"
+               "                       of converting what it holds; never replaces a file:\n"
+               "                       a name already taken is reported and left\n"
+               "  -r, --recursive      with --names, also everything inside each folder,\n"
+               "                       the folder's contents before the folder\n"
+               "  -n, --dry-run        with --names, show what would be renamed, rename nothing\n"
+               "  -v, --verbose        with --names, a line for each rename\n"
                "  --report             then list on standard error each character outside\n"
                "                       ASCII left in the output: code point, count, first line\n"
                "  --check              like --report, and exit with status 3 when any is left\n"
@@ -240,7 +299,11 @@ void printUsage()
                "converted like the letter. Files are replaced atomically: a file that cannot\n"
                "be converted is left as it was.\n"
                "\n"
-               "Exit status: 0 on success, 1 when a file could not be read or written,\n"
+               "With --names a name in UTF-8 is converted as UTF-8, any other name as code\n"
+               "page 1250 bytes; symbolic links are renamed, not followed.\n"
+               "\n"
+               "Exit status: 0 on success, 1 when a file could not be read or written\n"
+               "(or, with --names, renamed),\n"
                "2 for bad arguments, 3 when --check finds characters outside ASCII.\n",
                stdout);
 }

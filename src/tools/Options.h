@@ -10,7 +10,7 @@ enum class Encoding { Utf8, Cp1250 };
 // What the command line asks for.
 struct Options
 {
-    enum class Action { Convert, Help, Version } action = Action::Convert;
+    enum class Action { Convert, Help, Version, ListTables } action = Action::Convert;
     Encoding input = Encoding::Utf8;
     Encoding output = Encoding::Utf8; // the input's, unless --to says otherwise
     std::string settingsPath;
@@ -20,6 +20,13 @@ struct Options
     std::string backupSuffix; // -i SUFFIX; empty for no backup
     bool report = false;
     bool check = false;
+    std::string tableName;    // --table: a table by name instead of a settings file
+    std::string addPairsPath; // --add-pairs: a settings file whose pairs follow the table's
+    std::string writeIniPath; // --write-ini: write the table to this settings file, convert nothing
+    bool names = false;       // --names: rename the files, not convert what they hold
+    bool recursive = false;   // -r
+    bool dryRun = false;      // -n
+    bool verbose = false;     // -v
     std::vector<std::string> files;
 };
 

@@ -1,9 +1,11 @@
 // quilmo-convert: strips Slovak and Czech diacritics from files or standard
 // input with the pair table, writing to standard output, to a file (-o) or
-// back into each file (-i). Streams in fixed-size blocks, so memory use does
+// back into each file (-i); or from the names of files (--names). Streams in fixed-size blocks, so memory use does
 // not grow with the input.
 
 #include "Converter.h"
+#include "NameConversion.h"
+#include "NamedTables.h"
 #include "NonAsciiReport.h"
 #include "Options.h"
 #include "ReplacementFile.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,10 +93,76 @@ bool readSettingsFile(const std::string& path, std::string& bytes, std::string& 
     }
 }
 
+// The pairs of a settings file added after the table's. False, reported,
+// when the file can't be read or holds no pairs to read (a settings file
+// that can't be read falls back to the defaults silently, which here would
+// add the 46 defaults unasked).
+bool addPairs(const std::string& path, quilmo::PairTable& table)
+{
+    std::string bytes;
+    std::string why;
+    if (!readSettingsFile(path, bytes, why)) {
+        fail(path, why);
+        return false;
+    }
+    quilmo::PairTable added;
+    bool read = false;
+    try {
+        read = quilmo::loadPairs(quilmo::IniFile::parse(bytes), added);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) {
+        fail(path, "holds no pairs that can be read (a settings file: [Main] Count, [Find], [ReplaceWith])");
+        return false;
+    }
+    for (const quilmo::TCharPair& pair : added.pairs())
+        table.append(pair.Find, pair.ReplaceWith);
+    return true;
+}
+
+// Writes the table to a settings file, keeping the language the file names
+// when there is one there already, so that the window starts as before.
+bool writeIni(const std::string& path, const quilmo::PairTable& table)
+{
+    std::string language;
+    std::string bytes;
+    std::string why;
+    if (::access(path.c_str(), F_OK) == 0 && readSettingsFile(path, bytes, why)) {
+        quilmo::PairTable ignored;
+        language = quilmo::loadSettings(bytes, ignored, {});
+    }
+    const std::string text = quilmo::writeSettings(table, language);
+    ReplacementFile replacement;
+    if (!replacement.open(path) ||
+        !writeAll(replacement.descriptor(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
+        !replacement.commit()) {
+        fail(path, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void listTables()
+{
+    for (const quilmo::NamedTable& table : quilmo::namedTables())
+        std::printf("%-18s %s\n", std::string(table.name).c_str(), std::string(table.description).c_str());
+}
+
 // The table of the named settings file, of quilmo.ini in the current
 // directory, or the defaults. False when a named file cannot be read.
 bool loadTable(const Options& options, quilmo::PairTable& table)
 {
+    if (!options.tableName.empty()) {
+        std::optional<quilmo::PairTable> named = quilmo::tableNamed(options.tableName);
+        if (!named) {
+            std::fprintf(stderr, "quilmo-convert: no table named '%s' (--table help lists them)\n",
+                         options.tableName.c_str());
+            return false;
+        }
+        table = std::move(*named);
+        return true;
+    }
     std::string path = options.settingsPath;
     if (!options.settingsNamed && ::access(quilmo::kSettingsFileName, F_OK) == 0)
         path = quilmo::kSettingsFileName;
@@ -419,9 +488,19 @@ int main(int argc, char** argv)
         printVersion();
         return 0;
     }
+    if (options.action == Options::Action::ListTables) {
+        listTables();
+        return 0;
+    }
     quilmo::PairTable table;
     if (!loadTable(options, table))
+        return options.tableName.empty() ? 1 : 2;
+    if (!options.addPairsPath.empty() && !addPairs(options.addPairsPath, table))
         return 1;
+    if (!options.writeIniPath.empty())
+        return writeIni(options.writeIniPath, table) ? 0 : 1;
+    if (options.names)
+        return convertNames(options.files, table, {options.recursive, options.dryRun, options.verbose}) ? 0 : 1;
     Run run(options, table);
     bool allDone = true;
     if (options.inPlace) {
