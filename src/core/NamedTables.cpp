@@ -26,8 +26,9 @@ const std::vector<NamedTable>& namedTables()
 {
     static const std::vector<NamedTable> tables = {
         {"sk-cs", "the 46 default pairs: Slovak and Czech letters (and ö, ő, ü) to their base letters"},
-        {"central-european", "every letter with a mark that code page 1250 holds (Polish, Hungarian, Romanian, "
-                             "Croatian, Slovene too) to its base letter: 80 pairs"},
+        {"central-european",
+         "every letter with a mark that code page 1250 holds (Polish, Hungarian, Romanian, "
+         "Croatian, Slovene too) to its base letter: 80 pairs"},
     };
     return tables;
 }

@@ -21,6 +21,8 @@ namespace quilmo_convert {
 
 namespace {
 
+#ifndef _WIN32
+
 // A name in a message, its control characters as \xNN: a file name may hold
 // a line break or an escape sequence.
 std::string quoted(std::string_view name)
@@ -46,8 +48,6 @@ std::string joined(const std::string& folder, const std::string& name)
         return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
-
-#ifndef _WIN32
 
 class NameWalk
 {
@@ -79,7 +79,9 @@ public:
         }
         const std::size_t slash = path.rfind('/');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        const std::string parent = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
         if (name.empty() || name == "." || name == "..")
             return;
         const int folder = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -119,8 +121,10 @@ private:
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             struct stat status;
-            if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
-                const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISDIR(status.st_mode)) {
+                const int child =
+                    ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (child < 0) {
                     fail(joined(shown, name), std::strerror(errno));
                 } else {
@@ -155,7 +159,8 @@ private:
         const std::string from = joined(shown, name);
         const std::string target = joined(shown, to);
         // A table may map a letter to any byte: never to a name that is no name.
-        if (to == "." || to == ".." || to.find('/') != std::string::npos || to.find('\0') != std::string::npos) {
+        if (to == "." || to == ".." || to.find('/') != std::string::npos ||
+            to.find('\0') != std::string::npos) {
             fail(from, "would be renamed to " + quoted(to) + ", which is no file name; left as it is");
             return;
         }

@@ -41,8 +41,8 @@ std::optional<Encoding> encodingNamed(std::string value)
 }
 
 constexpr std::string_view kLongOptions[] = {
-    "--encoding", "--to",      "--ini",   "--table",   "--add-pairs", "--write-ini", "--output",  "--in-place",
-    "--report",   "--check",   "--names", "--recursive", "--dry-run", "--verbose",   "--help",    "--version"};
+    "--encoding", "--to",    "--ini",   "--table",     "--add-pairs", "--write-ini", "--output", "--in-place",
+    "--report",   "--check", "--names", "--recursive", "--dry-run",   "--verbose",   "--help",   "--version"};
 
 // A long option cut short, as getopt_long takes it (--enc=cp1250, --rep),
 // written out; an unknown option stays as it is, for the caller to refuse.
@@ -226,8 +226,8 @@ std::string parseOptions(int argc, char** argv, Options& options)
         return "'--names' renames files; it goes with none of -i, -o, --report, --check, --write-ini";
     if (options.names && options.files.empty())
         return "'--names' needs files or folders to rename";
-    if (!options.writeIniPath.empty() &&
-        (!options.files.empty() || options.inPlace || !options.outputPath.empty() || options.report || options.check))
+    if (!options.writeIniPath.empty() && (!options.files.empty() || options.inPlace ||
+                                          !options.outputPath.empty() || options.report || options.check))
         return "'--write-ini' writes the table and converts nothing; it takes no files";
     options.output = outputEncoding.value_or(options.input);
     if (options.output == Encoding::Cp1250 && options.input == Encoding::Utf8)

@@ -1,7 +1,7 @@
 // quilmo-convert: strips Slovak and Czech diacritics from files or standard
 // input with the pair table, writing to standard output, to a file (-o) or
-// back into each file (-i); or from the names of files (--names). Streams in fixed-size blocks, so memory use does
-// not grow with the input.
+// back into each file (-i); or from the names of files (--names). Streams in fixed-size blocks, so memory use
+// does not grow with the input.
 
 #include "Converter.h"
 #include "NameConversion.h"
@@ -135,7 +135,8 @@ bool writeIni(const std::string& path, const quilmo::PairTable& table)
     const std::string text = quilmo::writeSettings(table, language);
     ReplacementFile replacement;
     if (!replacement.open(path) ||
-        !writeAll(replacement.descriptor(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
+        !writeAll(replacement.descriptor(), reinterpret_cast<const unsigned char*>(text.data()),
+                  text.size()) ||
         !replacement.commit()) {
         fail(path, std::strerror(errno));
         return false;
@@ -500,7 +501,8 @@ int main(int argc, char** argv)
     if (!options.writeIniPath.empty())
         return writeIni(options.writeIniPath, table) ? 0 : 1;
     if (options.names)
-        return convertNames(options.files, table, {options.recursive, options.dryRun, options.verbose}) ? 0 : 1;
+        return convertNames(options.files, table, {options.recursive, options.dryRun, options.verbose}) ? 0
+                                                                                                        : 1;
     Run run(options, table);
     bool allDone = true;
     if (options.inPlace) {
