@@ -366,11 +366,30 @@ QRect MemoEditor::rectAt(qsizetype position) const
     return {x, y, kCaretWidth, static_cast<int>(m_layout.lineHeight())};
 }
 
+MemoLayout::Preedit MemoEditor::currentPreedit() const
+{
+    MemoLayout::Preedit preedit;
+    if (m_preedit) {
+        preedit.position = m_cursor;
+        preedit.text = m_preedit->text();
+        preedit.formats = m_preedit->formats();
+        preedit.width = preeditWidth();
+    }
+    return preedit;
+}
+
+qreal MemoEditor::composedCaretX() const
+{
+    // Inside a shaped piece the composition is shaped with it, and so is
+    // its caret placed; elsewhere it is drawn on its own at the caret.
+    return m_layout.composedCaretX(currentPreedit(), m_preeditCaret, xOf(m_cursor) + preeditCaretX());
+}
+
 QRect MemoEditor::cursorRect() const
 {
     QRect rect = rectAt(m_cursor);
     if (m_preedit)
-        rect.moveLeft(qRound(kMargin - horizontalScrollBar()->value() + xOf(m_cursor) + preeditCaretX()));
+        rect.moveLeft(qRound(kMargin - horizontalScrollBar()->value() + composedCaretX()));
     return rect;
 }
 
@@ -392,7 +411,7 @@ void MemoEditor::ensureCursorVisible()
     else if (line >= vertical->value() + visible)
         vertical->setValue(static_cast<int>(line - visible + 1));
     QScrollBar* horizontal = horizontalScrollBar();
-    const qreal x = xOf(m_cursor) + preeditCaretX();
+    const qreal x = m_preedit ? composedCaretX() : xOf(m_cursor);
     const int room = viewport()->width() - 2 * kMargin - kCaretWidth;
     if (x < horizontal->value())
         horizontal->setValue(static_cast<int>(std::floor(x)));
@@ -434,13 +453,7 @@ void MemoEditor::paintEvent(QPaintEvent* event)
     const qreal left = kMargin - horizontalScrollBar()->value();
     const qsizetype firstLine = verticalScrollBar()->value();
     const qreal lineHeight = m_layout.lineHeight();
-    MemoLayout::Preedit preedit;
-    if (m_preedit) {
-        preedit.position = m_cursor;
-        preedit.text = m_preedit->text();
-        preedit.formats = m_preedit->formats();
-        preedit.width = preeditWidth();
-    }
+    const MemoLayout::Preedit preedit = currentPreedit();
     const MemoLayout::Paint paint{&painter,
                                   &colors,
                                   left,

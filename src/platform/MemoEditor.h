@@ -182,6 +182,9 @@ private:
     void dropPreedit(bool resetInputMethod);
     qreal preeditWidth() const;
     qreal preeditCaretX() const;
+    MemoLayout::Preedit currentPreedit() const;
+    // The caret's x in its line while a composition is shown.
+    qreal composedCaretX() const;
     // The part of the caret's line an input method is shown around it.
     std::pair<qsizetype, qsizetype> surroundingRange() const;
 

@@ -75,6 +75,10 @@ public:
         qsizetype selectionTo;
         const Preedit* preedit; // or null
     };
+    // The x of the caret `caret` units into the composition, from its
+    // line's left edge, where the composition is shaped with its piece;
+    // `otherwise` where the caller draws it.
+    qreal composedCaretX(const Preedit& preedit, int caret, qreal otherwise) const;
     // Draws `line` in the row whose top is `top`. Returns false when the
     // preedit is in it but was not drawn (the caller draws it at the caret).
     bool drawLine(const Paint& paint, qsizetype line, qreal top) const;
@@ -126,6 +130,9 @@ private:
     // The piece laid out, its width made exact.
     const QTextLayout& layoutOf(qsizetype line, std::size_t index) const;
     std::unique_ptr<QTextLayout> newLayout(QStringView text, bool rightToLeft, qreal phase) const;
+    static bool composesIn(const Span& span, bool rightToLeft, const Preedit& preedit);
+    std::unique_ptr<QTextLayout> composedLayout(qsizetype line, std::size_t index,
+                                                const Preedit& preedit) const;
     void drawSimple(const Paint& paint, const Span& span, qreal top, qsizetype shiftFrom, qreal shift) const;
 
     const MemoText& m_doc;

@@ -14,6 +14,47 @@ namespace quilmo::platform {
 
 // --- Drawing -----------------------------------------------------------------
 
+bool MemoLayout::composesIn(const Span& span, bool rightToLeft, const Preedit& preedit)
+{
+    // The composition inside a shaped piece is shaped with it; in a
+    // left-to-right line one at a piece's edge is drawn by the caller.
+    return span.laidOut && (rightToLeft || (preedit.position > span.start && preedit.position < span.end));
+}
+
+std::unique_ptr<QTextLayout> MemoLayout::composedLayout(qsizetype line, std::size_t index,
+                                                        const Preedit& preedit) const
+{
+    const Span span = spanOf(line, index);
+    const int at = static_cast<int>(preedit.position - span.start);
+    std::unique_ptr<QTextLayout> composed =
+        newLayout(QStringView(m_doc.text()).sliced(span.start, span.end - span.start),
+                  lineAt(line)->rightToLeft, lineAt(line)->pieces[index].phase);
+    composed->setPreeditArea(at, preedit.text);
+    QList<QTextLayout::FormatRange> formats;
+    for (QTextLayout::FormatRange format : preedit.formats) {
+        format.start += at;
+        formats.append(format);
+    }
+    composed->setFormats(formats);
+    composed->beginLayout();
+    composed->createLine().setLineWidth(1e9);
+    composed->endLayout();
+    return composed;
+}
+
+qreal MemoLayout::composedCaretX(const Preedit& preedit, int caret, qreal otherwise) const
+{
+    const qsizetype line = m_doc.lineOf(preedit.position);
+    const Span span = spanAt(line, preedit.position);
+    if (!composesIn(span, isRightToLeft(line), preedit))
+        return otherwise;
+    layoutOf(line, span.index);
+    const std::unique_ptr<QTextLayout> composed = composedLayout(line, span.index, preedit);
+    const Span placed = spanOf(line, span.index);
+    return placed.left +
+           composed->lineAt(0).cursorToX(static_cast<int>(preedit.position - placed.start) + caret);
+}
+
 bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
 {
     const Line* pieces = lineAt(line);
@@ -33,11 +74,7 @@ bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
     QPainter& painter = *paint.painter;
     for (std::size_t index = 0; index < count; ++index) {
         Span span = spanOf(line, index);
-        // The composition inside a shaped piece is shaped with it; in a
-        // left-to-right line one at a piece's edge is drawn by the caller.
-        const bool composing =
-            index == preeditPiece && span.laidOut &&
-            (rightToLeft || (preedit->position > span.start && preedit->position < span.end));
+        const bool composing = index == preeditPiece && composesIn(span, rightToLeft, *preedit);
         // The line grows to the right by the composition's width, as in
         // Qt's editor: in a right-to-left line the pieces before it in the
         // text, which stand right of it, make the room.
@@ -70,18 +107,7 @@ bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
         const int selectedTo = offsetOf(paint.selectionTo);
         std::unique_ptr<QTextLayout> composed;
         if (composing) {
-            const int at = offsetOf(preedit->position);
-            composed = newLayout(layout->text(), rightToLeft, lineAt(line)->pieces[index].phase);
-            composed->setPreeditArea(at, preedit->text);
-            QList<QTextLayout::FormatRange> formats;
-            for (QTextLayout::FormatRange format : preedit->formats) {
-                format.start += at;
-                formats.append(format);
-            }
-            composed->setFormats(formats);
-            composed->beginLayout();
-            composed->createLine().setLineWidth(1e9);
-            composed->endLayout();
+            composed = composedLayout(line, index, *preedit);
             layout = composed.get();
             preeditDrawn = true;
         }

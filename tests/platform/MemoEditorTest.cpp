@@ -631,6 +631,12 @@ private slots:
         written.resize(m_editor->size());
         written.setPlainText(QString(text).insert(at, preedit));
         QCOMPARE(composing, written.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        // Its caret, between its letters, stands where the written line has it.
+        attributes[0] = {QInputMethodEvent::Cursor, 1, 1, QVariant()};
+        QInputMethodEvent moved(preedit, attributes);
+        QCoreApplication::sendEvent(m_editor, &moved);
+        QCOMPARE(m_editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() - m_editor->viewport()->x(),
+                 written.rectAt(at + 1).x());
     }
 
     // A letter composed by the input method is typing: it joins the run
