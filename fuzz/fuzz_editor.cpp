@@ -116,7 +116,12 @@ void check(MemoEditor& editor, MemoEditor& fresh)
     qsizetype start = 0;
     for (int line = 0; line < 8 && start <= text.size(); ++line) {
         const qsizetype end = text.indexOf(u'\n', start) < 0 ? text.size() : text.indexOf(u'\n', start);
-        if (end - start <= 200) {
+        // (Qt 6.4 places a tab after a space a whole stop further when an
+        // earlier tab is in the line; there the box keeps the true stops.)
+        const QStringView shown = QStringView(text).sliced(start, end - start);
+        const qsizetype firstTab = shown.indexOf(u'\t');
+        const bool qtMisplacesTabs = firstTab >= 0 && shown.sliced(firstTab + 1).contains(u" \t");
+        if (end - start <= 200 && !qtMisplacesTabs) {
             QTextLayout reference(text.sliced(start, end - start), font);
             QTextOption option;
             option.setWrapMode(QTextOption::NoWrap);
