@@ -137,11 +137,13 @@ __attribute__((target("avx2,popcnt"))) inline unsigned char* storeKept(unsigned 
     const __m128i high = _mm256_extracti128_si256(packed, 1);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
     out += _mm_popcnt_u32(kept & 0xFF);
-    _mm_storeh_pd(reinterpret_cast<double*>(out), _mm_castsi128_pd(low));
+    // (The upper halves are moved down and stored as the lower ones: a
+    // store of a double's half would want an address a double may have.)
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(low, low));
     out += _mm_popcnt_u32(kept & 0xFF00);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), high);
     out += _mm_popcnt_u32(kept & 0xFF0000);
-    _mm_storeh_pd(reinterpret_cast<double*>(out), _mm_castsi128_pd(high));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(high, high));
     return out + _mm_popcnt_u32(kept >> 24);
 }
 
