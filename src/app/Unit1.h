@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ActnList.h"
-#include "ComCtrls.h"
+#include "CoolBar.h"
 #include "Form.h"
+#include "ImageList.h"
+#include "Memo.h"
+#include "StatusBar.h"
 
 namespace quilmo {
 

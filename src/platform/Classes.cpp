@@ -3,13 +3,16 @@
 #include "ActnList.h"
 #include "Bevel.h"
 #include "BitBtn.h"
-#include "ComCtrls.h"
 #include "ComboBox.h"
+#include "CoolBar.h"
 #include "GroupBox.h"
 #include "Image.h"
+#include "ImageList.h"
 #include "Label.h"
 #include "MaskEdit.h"
+#include "Memo.h"
 #include "RadioGroup.h"
+#include "StatusBar.h"
 #include "Timer.h"
 
 namespace quilmo::platform {

@@ -1,7 +1,6 @@
 #include "Form.h"
 
 #include "Application.h"
-#include "ComCtrls.h"
 #include "Exception.h"
 #include "ModuleRecords.h"
 #include "PlatformTexts.h"

@@ -1,8 +1,8 @@
 #include "ActnList.h"
 
 #include "Application.h"
-#include "ComCtrls.h"
 #include "Form.h"
+#include "ImageList.h"
 #include "PlainText.h"
 #include "PlatformTexts.h"
 

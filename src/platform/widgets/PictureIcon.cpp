@@ -1,8 +1,63 @@
 #include "PictureIcon.h"
 
-#include "ComCtrls.h"
+#include "DesignLimits.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 namespace quilmo::platform {
+
+namespace {
+
+bool isSvg(const QByteArray& data)
+{
+    return data.trimmed().startsWith("<svg") || data.contains("<svg");
+}
+
+// One picture per size and scale, each with its device pixel ratio.
+QIcon renderSvgIcon(const QByteArray& data, const QList<QSize>& sizes, const QList<int>& scales)
+{
+    QIcon icon;
+    QSvgRenderer renderer(data);
+    if (!renderer.isValid())
+        return icon;
+    for (const QSize size : sizes) {
+        for (const int scale : scales) {
+            PictureBudget::charge(size * scale);
+            QPixmap pixmap(size * scale);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            renderer.render(&painter);
+            painter.end();
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
+}
+
+QIcon pictureIcon(const QByteArray& data)
+{
+    QIcon icon;
+    PictureBudget::chargePicture(data);
+    QPixmap pixmap;
+    if (pixmap.loadFromData(data))
+        icon.addPixmap(pixmap);
+    return icon;
+}
+
+} // namespace
+
+QIcon iconFromData(const QByteArray& data, QSize size)
+{
+    return isSvg(data) ? renderSvgIcon(data, {size}, {1, 2}) : pictureIcon(data);
+}
+
+QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes)
+{
+    return isSvg(data) ? renderSvgIcon(data, sizes, {1}) : pictureIcon(data);
+}
 
 const QIcon& PictureIcon::read(const QByteArray& data, QSize size)
 {

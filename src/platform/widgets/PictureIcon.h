@@ -16,7 +16,7 @@ namespace quilmo::platform {
 class PictureIcon
 {
 public:
-    // The icon iconFromData (ComCtrls.h) builds from the picture, built only
+    // The icon iconFromData builds from the picture, built only
     // when the picture or its sizes differ from the last call's.
     const QIcon& read(const QByteArray& data, QSize size);
     const QIcon& read(const QByteArray& data, const QList<QSize>& sizes);
@@ -34,5 +34,11 @@ private:
     // sizes at 1x: the same picture and size give different icons.
     bool m_singleSize = false;
 };
+
+// Builds an icon from picture bytes: SVG is rendered at 1x and 2x, other
+// formats go through Qt's image readers.
+QIcon iconFromData(const QByteArray& data, QSize size);
+// The same with SVG rendered at each of the sizes.
+QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes);
 
 } // namespace quilmo::platform
