@@ -4,6 +4,7 @@
 #include "Bevel.h"
 #include "BitBtn.h"
 #include "ComboBox.h"
+#include "ComponentRegistry.h"
 #include "CoolBar.h"
 #include "GroupBox.h"
 #include "Image.h"

@@ -1,6 +1,6 @@
 #include "DesignLimits.h"
 
-#include "Component.h"
+#include "DesignValues.h"
 
 #include <QBuffer>
 #include <QImageReader>

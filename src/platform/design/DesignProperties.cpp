@@ -1,6 +1,6 @@
 #include "DesignProperties.h"
 
-#include "Component.h"
+#include "DesignValues.h"
 
 #include <QHash>
 #include <QMetaClassInfo>

@@ -1,8 +1,10 @@
 #include "Reader.h"
 
 #include "Component.h"
+#include "ComponentRegistry.h"
 #include "DesignLimits.h"
 #include "DesignProperties.h"
+#include "DesignValues.h"
 #include "Exception.h"
 #include "PlatformTexts.h"
 

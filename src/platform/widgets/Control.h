@@ -3,6 +3,8 @@
 #include "Colors.h"
 #include "Component.h"
 #include "DesignLimits.h"
+#include "DesignValues.h"
+#include "EventBinding.h"
 #include "Font.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Font.h"
 
-#include "Component.h"
+#include "DesignValues.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,6 +1,7 @@
 #include "ImageList.h"
 
 #include "DesignLimits.h"
+#include "DesignValues.h"
 
 #include <algorithm>
 

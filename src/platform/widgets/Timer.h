@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Component.h"
+#include "EventBinding.h"
 
 #include <functional>
 
