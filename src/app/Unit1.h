@@ -1,7 +1,11 @@
 #pragma once
 
-#include "ActnList.h"
+#include "Action.h"
+#include "ActionMainMenuBar.h"
+#include "ActionManager.h"
+#include "ActionToolBar.h"
 #include "CoolBar.h"
+#include "FileExit.h"
 #include "Form.h"
 #include "ImageList.h"
 #include "Memo.h"
