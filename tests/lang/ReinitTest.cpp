@@ -1,10 +1,10 @@
 #include "reinit.h"
 #include "Application.h"
-#include "Classes.h"
 #include "Exception.h"
 #include "Form.h"
 #include "Memo.h"
 #include "ModuleRecords.h"
+#include "StandardClasses.h"
 #include "StatusBar.h"
 #include "texty.h"
 

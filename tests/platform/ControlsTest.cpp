@@ -1,7 +1,6 @@
 #include "Application.h"
 #include "Bevel.h"
 #include "BitBtn.h"
-#include "Classes.h"
 #include "ComboBox.h"
 #include "DesignLimits.h"
 #include "Exception.h"
@@ -16,6 +15,7 @@
 #include "RadioGroup.h"
 #include "Reader.h"
 #include "ResourceModule.h"
+#include "StandardClasses.h"
 #include "Timer.h"
 
 #include <QBuffer>

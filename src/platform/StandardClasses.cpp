@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "StandardClasses.h"
 
 #include "Action.h"
 #include "ActionMainMenuBar.h"
