@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Control.h"
+#include "WinControl.h"
 
 namespace quilmo::platform {
 
