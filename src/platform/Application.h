@@ -81,25 +81,6 @@ private:
 // The one application object; created by the program's main.
 extern TApplication* Application;
 
-// The screen: every window of the program, hidden ones included, the one
-// that last had the focus first.
-class TScreen : public QObject
-{
-    Q_OBJECT
-
-public:
-    static TScreen& instance();
-    int FormCount() const { return m_forms.size(); }
-    TForm* Forms(int index) const { return m_forms.value(index); }
-
-    void addForm(TForm* form);
-    void removeForm(TForm* form);
-    void formActivated(TForm* form);
-
-private:
-    QList<TForm*> m_forms;
-};
-
 // The text with a full stop appended when its last character sorts after the
 // full stop (letters and digits do).
 QString withFullStop(const QString& text);

@@ -5,6 +5,7 @@
 #include "ModuleRecords.h"
 #include "PlatformTexts.h"
 #include "Reader.h"
+#include "Screen.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
