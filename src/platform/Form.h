@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Control.h"
 #include "DesignEnums.h"
 #include "PictureIcon.h"
-#include "WinControl.h"
 
 #include <QIcon>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinControl.h"
+#include "Control.h"
 
 namespace quilmo::platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinControl.h"
+#include "Control.h"
 
 #include <QList>
 #include <QStringList>
