@@ -1,7 +1,6 @@
 #include "ActionMainMenuBar.h"
 
 #include "Action.h"
-#include "ActionManager.h"
 #include "CommandAction.h"
 
 #include <QMenu>
@@ -24,7 +23,7 @@ TActionMainMenuBar::TActionMainMenuBar(TComponent* owner)
     });
 }
 
-void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TActionManager& manager)
+void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TImageList* images)
 {
     // clear() only takes the menus' actions off the bar; the menus stay its
     // children, with every command in them, so each re-read of the design
@@ -43,7 +42,7 @@ void TActionMainMenuBar::build(const QList<TActionClientItem>& items, const TAct
                 continue;
             }
             auto* action = qobject_cast<TAction*>(owner()->findComponent(item.action));
-            menu->addAction(createCommandAction(action, item, manager, true, menu));
+            menu->addAction(createCommandAction(action, item, images, true, menu));
         }
     }
 }

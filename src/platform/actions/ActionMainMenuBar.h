@@ -8,7 +8,7 @@ class QMenuBar;
 
 namespace quilmo::platform {
 
-class TActionManager;
+class TImageList;
 
 // The menu bar: top-level items open menus of commands.
 class TActionMainMenuBar : public TControl
@@ -23,7 +23,7 @@ public:
     explicit TActionMainMenuBar(TComponent* owner);
     QMenuBar* menuBar() const { return m_menuBar; }
     const TActionBarColorMap& colorMap() const { return m_colors; }
-    void build(const QList<TActionClientItem>& items, const TActionManager& manager);
+    void build(const QList<TActionClientItem>& items, const TImageList* images);
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:

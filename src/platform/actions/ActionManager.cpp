@@ -81,9 +81,9 @@ void TActionManager::Loaded()
     for (const auto& [barName, items] : m_bars) {
         TComponent* bar = owner()->findComponent(barName);
         if (auto* menu = qobject_cast<TActionMainMenuBar*>(bar))
-            menu->build(items, *this);
+            menu->build(items, images());
         else if (auto* tools = qobject_cast<TActionToolBar*>(bar))
-            tools->build(items, *this);
+            tools->build(items, images());
     }
 }
 

@@ -1,7 +1,6 @@
 #include "ActionToolBar.h"
 
 #include "Action.h"
-#include "ActionManager.h"
 #include "CommandAction.h"
 
 #include <QToolBar>
@@ -18,7 +17,7 @@ TActionToolBar::TActionToolBar(TComponent* owner)
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
-void TActionToolBar::build(const QList<TActionClientItem>& items, const TActionManager& manager)
+void TActionToolBar::build(const QList<TActionClientItem>& items, const TImageList* images)
 {
     for (QAction* old : m_toolBar->actions()) {
         m_toolBar->removeAction(old);
@@ -31,7 +30,7 @@ void TActionToolBar::build(const QList<TActionClientItem>& items, const TActionM
             continue;
         }
         auto* action = qobject_cast<TAction*>(owner()->findComponent(item.action));
-        QAction* command = createCommandAction(action, item, manager, false, m_toolBar);
+        QAction* command = createCommandAction(action, item, images, false, m_toolBar);
         m_toolBar->addAction(command);
     }
     m_colors.applyToBar(m_toolBar);

@@ -8,7 +8,7 @@ class QToolBar;
 
 namespace quilmo::platform {
 
-class TActionManager;
+class TImageList;
 
 // The tool bar: one button per command, pictures only unless an item shows
 // its caption; the short hint is the tool tip.
@@ -22,7 +22,7 @@ public:
     explicit TActionToolBar(TComponent* owner);
     QToolBar* toolBar() const { return m_toolBar; }
     const TActionBarColorMap& colorMap() const { return m_colors; }
-    void build(const QList<TActionClientItem>& items, const TActionManager& manager);
+    void build(const QList<TActionClientItem>& items, const TImageList* images);
     bool setDesignProperty(const DesignProperty& property, const DesignContext& context) override;
 
 private:

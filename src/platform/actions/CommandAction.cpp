@@ -1,7 +1,6 @@
 #include "CommandAction.h"
 
 #include "Action.h"
-#include "ActionManager.h"
 #include "Application.h"
 #include "Control.h"
 #include "ImageList.h"
@@ -11,7 +10,7 @@
 
 namespace quilmo::platform {
 
-QAction* createCommandAction(TAction* action, const TActionClientItem& item, const TActionManager& manager,
+QAction* createCommandAction(TAction* action, const TActionClientItem& item, const TImageList* images,
                              bool forMenu, QObject* parent)
 {
     auto* command = new QAction(parent);
@@ -25,7 +24,7 @@ QAction* createCommandAction(TAction* action, const TActionClientItem& item, con
     if (forMenu && shortcut != 0)
         text += u'\t' + ShortCutToText(shortcut);
     command->setText(text);
-    if (TImageList* images = manager.images(); images != nullptr && imageIndex >= 0)
+    if (images != nullptr && imageIndex >= 0)
         command->setIcon(images->icon(imageIndex));
     if (action != nullptr) {
         command->setToolTip(plainToolTip(TControl::shortHint(action->Hint())));

@@ -8,10 +8,10 @@ class QObject;
 namespace quilmo::platform {
 
 class TAction;
-class TActionManager;
+class TImageList;
 
 // A QAction that runs a command and reports its hint while highlighted.
-QAction* createCommandAction(TAction* action, const TActionClientItem& item, const TActionManager& manager,
+QAction* createCommandAction(TAction* action, const TActionClientItem& item, const TImageList* images,
                              bool forMenu, QObject* parent);
 
 } // namespace quilmo::platform
