@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,11 +15,83 @@
 
 namespace quilmo::platform {
 
+namespace {
+
+// A label of ours. Whether it is a link shows only once its design is read,
+// later than the toolkit asks for the interface, so the role is looked up
+// each time.
+class LabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LabelAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::Role role() const override
+    {
+        const TLabel* control = label();
+        return control != nullptr && control->isLink() ? QAccessible::Link : QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        const TLabel* control = label();
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && control != nullptr)
+            return control->displayText();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override
+    {
+        const TLabel* control = label();
+        return control != nullptr && control->isLink() ? QStringList{pressAction(), setFocusAction()}
+                                                       : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        TLabel* control = label();
+        if (control == nullptr || !control->isLink())
+            return;
+        if (name == pressAction())
+            control->activate();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TLabel* label() const
+    {
+        return qobject_cast<TLabel*>(widget()->property("quilmoControl").value<QObject*>());
+    }
+};
+
+QAccessibleInterface* labelAccessible(const QString& className, QObject* object)
+{
+    if (className == u"QLabel") {
+        if (qobject_cast<TLabel*>(object->property("quilmoControl").value<QObject*>()) != nullptr)
+            return new LabelAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+// What screen readers are told of a label: one that acts when clicked is a
+// link that can be pressed. Installed once, by the first label.
+void installLabelAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(labelAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 class LabelWidget : public QLabel
 {
 public:
     // The text is kept for size hints and accessibility; the label paints it.
-    explicit LabelWidget(TLabel* label) : m_label(label) { setTextFormat(Qt::PlainText); }
+    explicit LabelWidget(TLabel* label) : m_label(label)
+    {
+        installLabelAccessibility();
+        setTextFormat(Qt::PlainText);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
