@@ -1,6 +1,5 @@
-#include "MessageBox.h"
+#include "MessageDialog.h"
 
-#include "Form.h"
 #include "PlatformTexts.h"
 
 #include <QMessageBox>
@@ -25,9 +24,9 @@ QString withAccessKey(const QString& caption)
 
 } // namespace
 
-int MessageBox(TForm* owner, const QString& text, const QString& caption, unsigned flags)
+int showMessageDialog(QWidget* owner, const QString& text, const QString& caption, unsigned flags)
 {
-    QMessageBox box(owner != nullptr ? owner->widget() : nullptr);
+    QMessageBox box(owner);
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText); // module texts are data: no HTML, no pictures loaded
     box.setText(text);

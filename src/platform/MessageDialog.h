@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace quilmo::platform {
+class QWidget;
 
-class TForm;
+namespace quilmo::platform {
 
 // Message box flags and answers with the Windows meanings the program uses.
 enum MessageBoxFlag : unsigned {
@@ -24,6 +24,6 @@ enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 // Closing the box by its close button or Esc answers Cancel (or No, or OK
 // when that is the only button). Button captions come from the current
 // module's string table.
-int MessageBox(TForm* owner, const QString& text, const QString& caption, unsigned flags);
+int showMessageDialog(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
 } // namespace quilmo::platform

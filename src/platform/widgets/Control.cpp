@@ -7,8 +7,20 @@
 
 namespace quilmo::platform {
 
+namespace {
+
+std::optional<QString> controlLongHint(const QWidget* widget)
+{
+    if (auto* control = qobject_cast<TControl*>(widget->property("quilmoControl").value<QObject*>()))
+        return TControl::longHint(control->hint());
+    return std::nullopt;
+}
+
+} // namespace
+
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), m_widget(widget)
 {
+    TApplication::setControlHintReader(controlLongHint);
     m_widget->setProperty("quilmoControl", QVariant::fromValue<QObject*>(this));
     m_widget->setAttribute(Qt::WA_Hover);
 }
