@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Colors.h"
-#include "DesignParser.h"
+#include "DesignTree.h"
 
 #include <optional>
 

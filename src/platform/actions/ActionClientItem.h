@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesignParser.h"
+#include "DesignTree.h"
 #include "ShortCut.h"
 
 #include <QList>

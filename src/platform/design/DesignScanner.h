@@ -4,7 +4,7 @@
 // binary data, with the line count and the limits that keep a hostile design
 // from exhausting the stack or memory. The parser builds the tree on it.
 
-#include "DesignParser.h"
+#include "DesignTree.h"
 #include "Exception.h"
 #include "PlatformTexts.h"
 

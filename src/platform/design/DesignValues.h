@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignContext.h"
-#include "DesignParser.h"
+#include "DesignTree.h"
 
 #include <QByteArray>
 #include <QString>

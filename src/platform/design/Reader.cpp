@@ -3,6 +3,7 @@
 #include "Component.h"
 #include "ComponentRegistry.h"
 #include "DesignLimits.h"
+#include "DesignParser.h"
 #include "DesignProperties.h"
 #include "DesignValues.h"
 #include "Exception.h"
