@@ -1,4 +1,5 @@
 #include "ResourceModule.h"
+#include "ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
-
-#include <zip.h>
 
 // The cmake the build packs modules with, so the reader is tried on the
 // archives the program really ships.
@@ -20,44 +19,6 @@ using quilmo::platform::ModuleHandle;
 using quilmo::platform::ResourceModules;
 
 namespace {
-
-struct Entry
-{
-    QByteArray name; // ending in '/' makes a directory entry
-    QByteArray data;
-    bool deflate = false;
-};
-
-// Archives are written by libzip itself, the way any ZIP tool would, so each
-// test states its own module next to the checks.
-QByteArray makeArchive(const QList<Entry>& entries)
-{
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("m.zip")));
-    int error = 0;
-    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        qFatal("zip_open failed: %d", error);
-    for (const Entry& entry : entries) {
-        if (entry.name.endsWith('/')) {
-            zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        zip_source_t* source =
-            zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0)
-            qFatal("zip_file_add failed");
-        zip_set_file_compression(archive, zip_uint64_t(index), entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 0);
-    }
-    if (zip_close(archive) != 0)
-        qFatal("zip_close failed");
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("archive not written");
-    return file.readAll();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -17,6 +17,7 @@
 #include "ResourceModule.h"
 #include "StandardClasses.h"
 #include "Timer.h"
+#include "ZipArchive.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -29,11 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -129,28 +127,6 @@ const QByteArray kDesign = R"(object Form1: TTestForm
   end
 end
 )";
-
-// Module entries are written by libzip, the way any ZIP tool would.
-QByteArray makeArchive(const QList<std::pair<QByteArray, QByteArray>>& entries)
-{
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("m.zip")));
-    int error = 0;
-    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        qFatal("zip_open failed: %d", error);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0)
-            qFatal("zip_file_add failed");
-    }
-    if (zip_close(archive) != 0)
-        qFatal("zip_close failed");
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("archive not written");
-    return file.readAll();
-}
 
 // Two 16 by 16 images side by side on a teal background: a red square
 // (normal) and a blue one (disabled).
