@@ -93,13 +93,6 @@ QVariant valueFor(const QMetaProperty& target, const DesignValue& value)
 
 } // namespace
 
-int checkedRange(int value, int minimum, int maximum)
-{
-    if (value < minimum || value > maximum)
-        throwInvalidPropertyValue();
-    return value;
-}
-
 // A property a class and its bases list in their "IgnoredDesignProperties"
 // class information: designs carry it, nothing here uses it.
 bool isIgnored(const QMetaObject* type, const QString& name)

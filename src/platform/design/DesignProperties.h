@@ -18,8 +18,4 @@ namespace quilmo::platform {
 // throws the invalid-value error for a value it can't take.
 bool writeDesignProperty(QObject* component, const DesignProperty& property);
 
-// The value, when it lies in the range; else the invalid-value error, for
-// property writers whose range is narrower than their type's.
-int checkedRange(int value, int minimum, int maximum);
-
 } // namespace quilmo::platform

@@ -11,6 +11,13 @@ void throwInvalidPropertyValue()
     throw Exception(platformText(kErrInvalidPropertyValue));
 }
 
+int checkedRange(int value, int minimum, int maximum)
+{
+    if (value < minimum || value > maximum)
+        throwInvalidPropertyValue();
+    return value;
+}
+
 qint64 integerValue(const DesignValue& value)
 {
     if (value.kind != DesignValue::Kind::Integer)

@@ -26,6 +26,10 @@ QByteArray pictureData(const DesignValue& value, const DesignContext& context);
 
 [[noreturn]] void throwInvalidPropertyValue();
 
+// The value, when it lies in the range; else the invalid-value error, for
+// property writers whose range is narrower than their type's.
+int checkedRange(int value, int minimum, int maximum);
+
 // Property, value and class names in designs compare case-blind.
 inline bool isNamed(const QString& name, const char* expected)
 {

@@ -1,7 +1,7 @@
 #include "BitBtn.h"
 
 #include "DesignLimits.h"
-#include "DesignProperties.h"
+#include "DesignValues.h"
 #include "Form.h"
 #include "Image.h"
 #include "PlatformTexts.h"

@@ -1,6 +1,6 @@
 #include "ComboBox.h"
 
-#include "DesignProperties.h"
+#include "DesignValues.h"
 
 #include <QComboBox>
 #include <QLineEdit>

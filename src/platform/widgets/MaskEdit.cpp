@@ -1,7 +1,7 @@
 #include "MaskEdit.h"
 
 #include "Application.h"
-#include "DesignProperties.h"
+#include "DesignValues.h"
 #include "Exception.h"
 #include "PlatformTexts.h"
 

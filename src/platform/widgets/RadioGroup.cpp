@@ -1,6 +1,6 @@
 #include "RadioGroup.h"
 
-#include "DesignProperties.h"
+#include "DesignValues.h"
 
 #include <QButtonGroup>
 #include <QEvent>

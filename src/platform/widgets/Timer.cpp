@@ -1,7 +1,7 @@
 #include "Timer.h"
 
 #include "Application.h"
-#include "DesignProperties.h"
+#include "DesignValues.h"
 
 #include <QTimer>
 
