@@ -8,8 +8,8 @@
 // Medians of several runs. Run offscreen: QT_QPA_PLATFORM=offscreen gui_bench
 
 #include "Application.h"
-#include "Classes.h"
 #include "Corpus.h"
+#include "StandardClasses.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"

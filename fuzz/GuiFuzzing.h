@@ -4,8 +4,8 @@
 // application with the program's classes registered, as at start-up.
 
 #include "Application.h"
-#include "Classes.h"
 #include "RegisterControls.h"
+#include "StandardClasses.h"
 
 #include <QApplication>
 #include <QByteArray>

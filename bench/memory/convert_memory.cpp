@@ -6,10 +6,10 @@
 // takes Convert's steps one by one and prints the peak each adds.
 
 #include "Application.h"
-#include "Classes.h"
 #include "Corpus.h"
 #include "MemoEditor.h"
 #include "RegisterControls.h"
+#include "StandardClasses.h"
 #include "Unit1.h"
 #include "Unit2.h"
 

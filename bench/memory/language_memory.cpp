@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "Screen.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit3.h"

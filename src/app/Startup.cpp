@@ -1,9 +1,9 @@
 #include "Startup.h"
 
 #include "Application.h"
-#include "Classes.h"
 #include "ModuleRecords.h"
 #include "RegisterControls.h"
+#include "StandardClasses.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"

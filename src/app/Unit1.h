@@ -1,8 +1,15 @@
 #pragma once
 
-#include "ActnList.h"
-#include "ComCtrls.h"
+#include "Action.h"
+#include "ActionMainMenuBar.h"
+#include "ActionManager.h"
+#include "ActionToolBar.h"
+#include "CoolBar.h"
+#include "FileExit.h"
 #include "Form.h"
+#include "ImageList.h"
+#include "Memo.h"
+#include "StatusBar.h"
 
 namespace quilmo {
 

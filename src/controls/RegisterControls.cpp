@@ -1,5 +1,6 @@
 #include "RegisterControls.h"
 
+#include "ComponentRegistry.h"
 #include "DrLabel.h"
 #include "URLLabel.h"
 

@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "ModuleRecords.h"
 #include "QtTranslations.h"
+#include "Screen.h"
 
 namespace quilmo {
 

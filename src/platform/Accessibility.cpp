@@ -1,7 +1,5 @@
 #include "Accessibility.h"
 
-#include "Label.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -94,50 +92,6 @@ private:
     QPointer<QAction> m_action;
 };
 
-// A label of ours. Whether it is a link shows only once its design is read,
-// later than the toolkit asks for the interface, so the role is looked up
-// each time.
-class LabelAccessible : public QAccessibleWidget
-{
-public:
-    explicit LabelAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
-
-    QAccessible::Role role() const override
-    {
-        const TLabel* control = label();
-        return control != nullptr && control->isLink() ? QAccessible::Link : QAccessible::StaticText;
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        const TLabel* control = label();
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && control != nullptr)
-            return control->displayText();
-        return QAccessibleWidget::text(kind);
-    }
-    QStringList actionNames() const override
-    {
-        const TLabel* control = label();
-        return control != nullptr && control->isLink() ? QStringList{pressAction(), setFocusAction()}
-                                                       : QStringList();
-    }
-    void doAction(const QString& name) override
-    {
-        TLabel* control = label();
-        if (control == nullptr || !control->isLink())
-            return;
-        if (name == pressAction())
-            control->activate();
-        else
-            QAccessibleWidget::doAction(name);
-    }
-
-private:
-    TLabel* label() const
-    {
-        return qobject_cast<TLabel*>(widget()->property("quilmoControl").value<QObject*>());
-    }
-};
-
 QAccessibleInterface* createInterface(const QString& className, QObject* object)
 {
     if (className == u"QAction") {
@@ -146,9 +100,6 @@ QAccessibleInterface* createInterface(const QString& className, QObject* object)
         auto* menu = qobject_cast<QMenu*>(action->parent());
         if (menu != nullptr && menu->menuAction() != action)
             return new MenuCommandAccessible(menu, action);
-    } else if (className == u"QLabel") {
-        if (qobject_cast<TLabel*>(object->property("quilmoControl").value<QObject*>()) != nullptr)
-            return new LabelAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// What screen readers are told beyond Qt's defaults: a menu command is named
-// by its caption alone (the shortcut shown beside it is its key binding, not
-// part of its name), and a label that acts when clicked is a link that can
-// be pressed. Installed once, with the application object.
+// What screen readers are told of menus beyond Qt's defaults: a menu command
+// is named by its caption alone (the shortcut shown beside it is its key
+// binding, not part of its name). Installed once, with the application
+// object; the label and the text box install their own.
 namespace quilmo::platform {
 
 void installAccessibility();

@@ -3,15 +3,13 @@
 #include "Accessibility.h"
 #include "Cp1250.h"
 #include "Exception.h"
-#include "Form.h"
-#include "MessageBox.h"
+#include "MessageDialog.h"
 #include "ModuleRecords.h"
 #include "PairTable.h"
 #include "PlatformStyle.h"
 #include "PlatformTexts.h"
 #include "StringTable.h"
 
-#include "Control.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
@@ -21,6 +19,12 @@
 namespace quilmo::platform {
 
 TApplication* Application = nullptr;
+
+namespace {
+
+TApplication::ControlHintReader controlHintReader = nullptr;
+
+} // namespace
 
 void guardedCall(const std::function<void()>& handler)
 {
@@ -77,31 +81,31 @@ QString TApplication::ExeName() const
 
 TForm* TApplication::MainForm() const
 {
-    return static_cast<TForm*>(m_mainForm.data());
+    return m_mainForm.object ? m_mainForm.form : nullptr;
 }
 
-void TApplication::adoptForm(TForm* form)
+void TApplication::adoptForm(OwnedForm form)
 {
     m_forms.append(form);
-    if (!m_mainForm)
+    if (!m_mainForm.object)
         m_mainForm = form;
 }
 
 void TApplication::Run()
 {
-    if (!m_mainForm)
+    if (!m_mainForm.object)
         return;
-    MainForm()->Show();
+    m_mainForm.show();
     QApplication::exec();
 }
 
 void TApplication::destroyForms()
 {
     while (!m_forms.isEmpty()) {
-        QPointer<QObject> form = m_forms.takeLast();
-        if (form)
-            guardedCall([&] { static_cast<TForm*>(form.data())->BeforeDestruction(); });
-        delete form.data();
+        const OwnedForm form = m_forms.takeLast();
+        if (form.object)
+            guardedCall(form.beforeDestruction);
+        delete form.object.data();
     }
 }
 
@@ -118,7 +122,7 @@ void TApplication::ShowException(const std::exception& error)
         text = platformText(kErrInvalidFormat, QString::fromStdString(formatError->format()));
     else
         text = QString::fromUtf8(error.what());
-    MessageBox(nullptr, withFullStop(text), m_title, MB_OK | MB_ICONERROR);
+    showMessageDialog(nullptr, withFullStop(text), m_title, MB_OK | MB_ICONERROR);
 }
 
 void TApplication::HandleException()
@@ -128,6 +132,11 @@ void TApplication::HandleException()
     } catch (const std::exception& error) {
         ShowException(error);
     }
+}
+
+void TApplication::setControlHintReader(ControlHintReader reader)
+{
+    controlHintReader = reader;
 }
 
 void TApplication::setHint(const QString& hint)
@@ -166,38 +175,15 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
             button != nullptr && button->defaultAction() != nullptr) {
             setHint(button->defaultAction()->statusTip());
         } else {
-            for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-                if (auto* control = qobject_cast<TControl*>(w->property("quilmoControl").value<QObject*>())) {
-                    setHint(TControl::longHint(control->hint()));
+            for (QWidget* w = widget; w != nullptr && controlHintReader != nullptr; w = w->parentWidget()) {
+                if (const std::optional<QString> hint = controlHintReader(w)) {
+                    setHint(*hint);
                     break;
                 }
             }
         }
     }
     return QObject::eventFilter(watched, event);
-}
-
-TScreen& TScreen::instance()
-{
-    static TScreen screen;
-    return screen;
-}
-
-void TScreen::addForm(TForm* form)
-{
-    if (!m_forms.contains(form))
-        m_forms.append(form);
-}
-
-void TScreen::removeForm(TForm* form)
-{
-    m_forms.removeOne(form);
-}
-
-void TScreen::formActivated(TForm* form)
-{
-    if (m_forms.removeOne(form))
-        m_forms.prepend(form);
 }
 
 } // namespace quilmo::platform

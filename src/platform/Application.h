@@ -7,6 +7,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
+
+class QWidget;
 
 namespace quilmo::platform {
 
@@ -39,7 +42,10 @@ public:
     template <typename T> bool CreateForm(T*& reference)
     {
         reference = new T(nullptr);
-        adoptForm(reference);
+        // Only here is the window's class known: the application keeps what
+        // it asks of the window, and needs no window class of its own.
+        adoptForm({reference, reference, [form = reference] { form->Show(); },
+                   [form = reference] { form->BeforeDestruction(); }});
         try {
             reference->create();
             return true;
@@ -58,6 +64,11 @@ public:
     void ShowException(const std::exception& error);
     void HandleException();
 
+    // The long hint of the control a widget shows, or nothing when it shows
+    // none. The controls, above the application object, register the reader.
+    using ControlHintReader = std::optional<QString> (*)(const QWidget* widget);
+    static void setControlHintReader(ControlHintReader reader);
+
     // The long hint of the control or command under the pointer.
     QString Hint() const { return m_hint; }
     void setHint(const QString& hint);
@@ -70,35 +81,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void adoptForm(TForm* form);
+    // A window the application owns, and what it asks of the window.
+    struct OwnedForm
+    {
+        QPointer<QObject> object;
+        TForm* form = nullptr;
+        std::function<void()> show;
+        std::function<void()> beforeDestruction;
+    };
+    void adoptForm(OwnedForm form);
 
     QString m_title;
     QString m_hint;
-    QPointer<QObject> m_mainForm;
-    QList<QPointer<QObject>> m_forms;
+    OwnedForm m_mainForm;
+    QList<OwnedForm> m_forms;
 };
 
 // The one application object; created by the program's main.
 extern TApplication* Application;
-
-// The screen: every window of the program, hidden ones included, the one
-// that last had the focus first.
-class TScreen : public QObject
-{
-    Q_OBJECT
-
-public:
-    static TScreen& instance();
-    int FormCount() const { return m_forms.size(); }
-    TForm* Forms(int index) const { return m_forms.value(index); }
-
-    void addForm(TForm* form);
-    void removeForm(TForm* form);
-    void formActivated(TForm* form);
-
-private:
-    QList<TForm*> m_forms;
-};
 
 // The text with a full stop appended when its last character sorts after the
 // full stop (letters and digits do).

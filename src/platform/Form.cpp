@@ -1,11 +1,11 @@
 #include "Form.h"
 
 #include "Application.h"
-#include "ComCtrls.h"
 #include "Exception.h"
 #include "ModuleRecords.h"
 #include "PlatformTexts.h"
 #include "Reader.h"
+#include "Screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "DrLabel.h"
 #include "Application.h"
-#include "Classes.h"
 #include "LabelTestForm.h"
 #include "RegisterControls.h"
+#include "StandardClasses.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "URLLabel.h"
 #include "Application.h"
-#include "Classes.h"
 #include "LabelTestForm.h"
 #include "LinkOpener.h"
 #include "RegisterControls.h"
+#include "StandardClasses.h"
 
 #include <QTest>
 

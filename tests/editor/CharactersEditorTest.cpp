@@ -1,8 +1,8 @@
 #include "Application.h"
-#include "Classes.h"
 #include "MessageBox.h"
 #include "ModalBoxes.h"
 #include "Settings.h"
+#include "StandardClasses.h"
 #include "Unit2.h"
 
 #include <QAbstractItemView>

@@ -1,10 +1,11 @@
 #include "reinit.h"
 #include "Application.h"
-#include "Classes.h"
-#include "ComCtrls.h"
 #include "Exception.h"
 #include "Form.h"
+#include "Memo.h"
 #include "ModuleRecords.h"
+#include "StandardClasses.h"
+#include "StatusBar.h"
 #include "texty.h"
 
 #include <QApplication>

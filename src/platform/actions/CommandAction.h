@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ActionClientItem.h"
+
+class QAction;
+class QObject;
+
+namespace quilmo::platform {
+
+class TAction;
+class TImageList;
+
+// A QAction that runs a command and reports its hint while highlighted.
+QAction* createCommandAction(TAction* action, const TActionClientItem& item, const TImageList* images,
+                             bool forMenu, QObject* parent);
+
+} // namespace quilmo::platform

@@ -1,0 +1,20 @@
+#include "FileExit.h"
+
+#include "Application.h"
+#include "Form.h"
+
+namespace quilmo::platform {
+
+TFileExit::TFileExit(TComponent* owner) : TAction(owner) {}
+
+void TFileExit::Execute()
+{
+    if (!Enabled())
+        return;
+    guardedCall([] {
+        if (Application != nullptr && Application->MainForm() != nullptr)
+            Application->MainForm()->Close();
+    });
+}
+
+} // namespace quilmo::platform
