@@ -1,5 +1,7 @@
 #include "NameConversion.h"
 
+#include "Quoted.h"
+
 #include "TextConversion.h"
 #include "Utf8.h"
 
@@ -22,25 +24,6 @@ namespace quilmo_convert {
 namespace {
 
 #ifndef _WIN32
-
-// A name in a message, its control characters as \xNN: a file name may hold
-// a line break or an escape sequence.
-std::string quoted(std::string_view name)
-{
-    std::string shown = "'";
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            static const char digits[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown + "'";
-}
 
 std::string joined(const std::string& folder, const std::string& name)
 {

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Quoted.h"
+
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -8,26 +10,6 @@
 namespace quilmo_convert {
 
 namespace {
-
-// An argument quoted in a usage error, its control characters as \xNN: a
-// line break or an escape sequence typed by mistake must not break the
-// one-line message or drive the terminal.
-std::string quoted(std::string_view argument)
-{
-    std::string shown = "'";
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            static const char digits[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown + "'";
-}
 
 std::optional<Encoding> encodingNamed(std::string value)
 {
