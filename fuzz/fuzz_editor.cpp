@@ -10,6 +10,7 @@
 #include "MemoEditor.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -90,11 +91,17 @@ void check(MemoEditor& editor, MemoEditor& fresh)
     fresh.setPlainText(editor.text());
     if (editor.lineCount() != editor.text().count(u'\n') + 1 || editor.length() != editor.text().size())
         std::abort();
-    // Beyond what a measure lays out at once, a fresh box keeps some
-    // pieces at their letters' advances until they are shown, where the
-    // edited one has shown them: the widths may differ by design.
-    if (editor.length() > 32 * 1024)
-        return;
+    // A piece that needs shaping keeps its letters' advances as its width
+    // until it is shown (beyond what a measure lays out at once, or when
+    // an edit moved the tabs in it): each box is walked through from the
+    // start first, which lays out every piece where it stands.
+    for (MemoEditor* box : {&editor, &fresh}) {
+        for (qsizetype position = 0; position < box->length(); position += 256)
+            box->rectAt(position);
+        box->rectAt(box->length());
+    }
+    // The scroll ranges follow what that found.
+    QCoreApplication::processEvents();
     const auto contentWidth = [](const MemoEditor& box) {
         return box.horizontalScrollBar()->maximum() + box.horizontalScrollBar()->pageStep();
     };

@@ -363,6 +363,7 @@ QRect MemoEditor::rectAt(qsizetype position) const
     const qsizetype line = lineOf(position);
     const int x = qRound(kMargin - horizontalScrollBar()->value() + xOf(position));
     const int y = static_cast<int>(kMargin + (line - verticalScrollBar()->value()) * m_layout.lineHeight());
+    followLayout();
     return {x, y, kCaretWidth, static_cast<int>(m_layout.lineHeight())};
 }
 
@@ -398,7 +399,10 @@ qsizetype MemoEditor::positionAt(QPoint point) const
     const qreal row = std::floor((point.y() - kMargin) / m_layout.lineHeight());
     const qsizetype line =
         qBound(qsizetype(0), verticalScrollBar()->value() + static_cast<qsizetype>(row), lineCount() - 1);
-    return m_layout.positionAtX(line, point.x() - kMargin + horizontalScrollBar()->value());
+    const qsizetype position =
+        m_layout.positionAtX(line, point.x() - kMargin + horizontalScrollBar()->value());
+    followLayout();
+    return position;
 }
 
 void MemoEditor::ensureCursorVisible()
@@ -480,11 +484,19 @@ void MemoEditor::paintEvent(QPaintEvent* event)
     }
     if (hasFocus() && m_caretShown && !m_readOnly && (!m_preedit || m_preeditCaretShown))
         painter.fillRect(cursorRect(), colors.color(QPalette::Text));
+    followLayout();
+}
+
+void MemoEditor::followLayout() const
+{
     // A piece laid out for the first time may have found its line a little
-    // wider or narrower than its letters' advances said.
-    if (m_layout.takeWidthsChanged())
+    // wider or narrower than its letters' advances said: the scroll range
+    // follows, once the work at hand is done.
+    if (m_layout.takeWidthsChanged()) {
+        auto* self = const_cast<MemoEditor*>(this);
         QMetaObject::invokeMethod(
-            this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+            self, [self] { self->updateScrollBars(); }, Qt::QueuedConnection);
+    }
 }
 
 void MemoEditor::restartBlink()

@@ -168,6 +168,8 @@ private:
 
     int visibleLines() const;
     void updateScrollBars();
+    // Has the scroll range follow widths that laying out pieces changed.
+    void followLayout() const;
     void restartBlink();
     void updatePrimarySelection() const;
     void cursorMoved(qsizetype oldCursor, qsizetype oldAnchor);
