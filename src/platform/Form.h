@@ -123,6 +123,11 @@ public:
     TModalResult ShowModal();
     TModalResult ModalResult() const { return m_modalResult; }
     void setModalResult(TModalResult result);
+    bool takeModalResult(TModalResult result) override
+    {
+        setModalResult(result);
+        return true;
+    }
     // Runs OnDestroy while the whole window still exists; the application
     // calls it right before deleting the window.
     void BeforeDestruction();

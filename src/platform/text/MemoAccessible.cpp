@@ -20,23 +20,6 @@ QAccessibleInterface* memoAccessible(const QString&, QObject* object)
     return nullptr;
 }
 
-void notify(MemoEditor* editor, qsizetype position, const QString& removed, const QString& inserted)
-{
-    const auto at = static_cast<int>(position);
-    if (removed.isEmpty() && inserted.isEmpty())
-        return;
-    if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent event(editor, at, inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(editor, at, removed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleTextUpdateEvent event(editor, at, removed, inserted);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 bool isItemEdge(const QTextBoundaryFinder& finder)
 {
     return (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) !=
@@ -92,42 +75,6 @@ void MemoAccessible::install()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void MemoAccessible::textReplaced(MemoEditor* editor, qsizetype position, const QString& removed,
-                                  QStringView inserted)
-{
-    // Only what was typed or pasted is copied, never the rest of the text.
-    if (QAccessible::isActive())
-        notify(editor, position, removed, inserted.toString());
-}
-
-void MemoAccessible::textReset(MemoEditor* editor, const QString& removed)
-{
-    if (QAccessible::isActive())
-        notify(editor, 0, removed, editor->text());
-}
-
-void MemoAccessible::selectionChanged(MemoEditor* editor)
-{
-    if (!QAccessible::isActive())
-        return;
-    // No selection is told as an empty one at the caret, as Qt's own
-    // multi-line boxes tell it.
-    const auto caret = static_cast<int>(editor->cursorPosition());
-    const bool selects = editor->hasSelection();
-    QAccessibleTextSelectionEvent event(editor, selects ? static_cast<int>(editor->selectionStart()) : caret,
-                                        selects ? static_cast<int>(editor->selectionEnd()) : caret);
-    event.setCursorPosition(caret);
-    QAccessible::updateAccessibility(&event);
-}
-
-QString MemoAccessible::textToBeRemoved(const MemoEditor* editor, qsizetype from, qsizetype to)
-{
-    // A removal is told with the removed text, however long: a shortened
-    // one would tell the reader a wrong length. The copy is the size of the
-    // edit, and is made only while a reader listens.
-    return QAccessible::isActive() ? editor->text().mid(from, to - from) : QString();
 }
 
 MemoEditor* MemoAccessible::editor() const

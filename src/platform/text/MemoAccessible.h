@@ -22,19 +22,9 @@ class MemoAccessible : public QAccessibleWidget,
 public:
     explicit MemoAccessible(MemoEditor* editor);
 
-    // Makes every MemoEditor get one of these; installed once.
+    // Makes every MemoEditor get one of these; installed once, by the
+    // text box's control.
     static void install();
-
-    // The editor tells a screen reader of its changes through these; they
-    // cost nothing while none listens. `removed` is what [position, ...)
-    // held before; after a reset the whole text replaced `removed`.
-    static void textReplaced(MemoEditor* editor, qsizetype position, const QString& removed,
-                             QStringView inserted);
-    static void textReset(MemoEditor* editor, const QString& removed);
-    static void selectionChanged(MemoEditor* editor);
-    // What [from, to) holds, kept for `textReplaced`: only while a screen
-    // reader listens, else empty.
-    static QString textToBeRemoved(const MemoEditor* editor, qsizetype from, qsizetype to);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;

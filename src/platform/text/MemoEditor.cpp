@@ -1,6 +1,6 @@
 #include "MemoEditor.h"
 
-#include "MemoAccessible.h"
+#include "MemoEvents.h"
 #include "PlainText.h"
 
 #include <QAccessible>
@@ -42,7 +42,6 @@ std::function<bool(QString& piece)> wholeText(const QString& text)
 MemoEditor::MemoEditor(QWidget* parent)
     : QAbstractScrollArea(parent), m_stops(m_doc), m_layout(m_doc, m_stops)
 {
-    MemoAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
@@ -58,7 +57,7 @@ MemoEditor::MemoEditor(QWidget* parent)
 void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
 {
     dropPreedit(true);
-    const QString removed = MemoAccessible::textToBeRemoved(this, from, to);
+    const QString removed = memoEvents::textToBeRemoved(m_doc.text(), from, to);
     const MemoText::Change change = m_doc.replace(from, to, with);
     m_layout.replaced(change, from, to - from, with.size());
     const qsizetype delta = change.delta;
@@ -72,7 +71,7 @@ void MemoEditor::replaceRange(qsizetype from, qsizetype to, QStringView with)
     updateScrollBars();
     viewport()->update();
     updateMicroFocus();
-    MemoAccessible::textReplaced(this, from, removed, with);
+    memoEvents::textReplaced(this, from, removed, with);
     emit textChanged();
 }
 
@@ -91,7 +90,7 @@ void MemoEditor::resetText(QString text, qsizetype caret)
     updateScrollBars();
     viewport()->update();
     updateMicroFocus();
-    MemoAccessible::textReset(this, removed);
+    memoEvents::textReset(this, removed, m_doc.text());
     emit textChanged();
     cursorMoved(oldCursor, oldAnchor);
 }
@@ -284,7 +283,7 @@ void MemoEditor::cursorMoved(qsizetype oldCursor, qsizetype oldAnchor)
     const bool hadSelection = oldCursor != oldAnchor;
     if (hadSelection || hasSelection()) {
         emit selectionChanged();
-        MemoAccessible::selectionChanged(this);
+        memoEvents::selectionChanged(this, m_anchor, m_cursor);
         if (hasSelection() && !m_selecting)
             updatePrimarySelection();
     }

@@ -2,7 +2,6 @@
 
 #include "DesignLimits.h"
 #include "DesignValues.h"
-#include "Form.h"
 #include "Image.h"
 #include "PlatformTexts.h"
 
@@ -16,13 +15,17 @@ namespace quilmo::platform {
 
 namespace {
 
-TForm* parentForm(TControl* control)
+// Offers the result to the windows the control stands in, then to its
+// owner (a button read from a window's design is owned by the window).
+void offerModalResult(TControl* control, TModalResult result)
 {
-    for (TControl* c = control; c != nullptr; c = c->parentControl()) {
-        if (auto* form = qobject_cast<TForm*>(c))
-            return form;
+    for (TControl* c = control->parentControl(); c != nullptr; c = c->parentControl()) {
+        if (auto* window = qobject_cast<TWinControl*>(c);
+            window != nullptr && window->takeModalResult(result))
+            return;
     }
-    return qobject_cast<TForm*>(control->owner());
+    if (auto* owner = qobject_cast<TWinControl*>(control->owner()))
+        owner->takeModalResult(result);
 }
 
 } // namespace
@@ -193,8 +196,7 @@ void TBitBtn::clicked()
 {
     // The result first, as the window reads it once the handler has run.
     if (m_modalResult != TModalResult::mrNone) {
-        if (TForm* form = parentForm(this))
-            form->setModalResult(m_modalResult);
+        offerModalResult(this, m_modalResult);
     }
     m_onClick.invoke(this);
 }

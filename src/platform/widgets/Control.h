@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignEnums.h"
+
 #include "Colors.h"
 #include "Component.h"
 #include "DesignLimits.h"
@@ -163,6 +165,10 @@ public:
     bool insertChild(TComponent* child, int position) override;
     virtual void alignControls();
     void setFont(const TFont& font) override;
+    // A button's modal result, offered to the windows it stands in, from
+    // the nearest out: a window takes it (and closes when it is modal);
+    // other controls pass it on.
+    virtual bool takeModalResult(TModalResult) { return false; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,10 +1,13 @@
 #include "Memo.h"
 
+#include "MemoAccessible.h"
+
 namespace quilmo::platform {
 
 TMemo::TMemo(TComponent* owner)
     : TControl(owner, new MemoEditor), m_editor(static_cast<MemoEditor*>(widget()))
 {
+    MemoAccessible::install();
     connect(m_editor, &MemoEditor::textChanged, this, [this] { m_onChange.invoke(this); });
 }
 

@@ -2,6 +2,7 @@
 // and the character, word, sentence and line at, before and after an
 // offset, which must be Qt's own answers however long the text.
 
+#include "MemoAccessible.h"
 #include "MemoEditor.h"
 
 #include <QAccessible>
@@ -184,6 +185,8 @@ private:
 private slots:
     void init()
     {
+        // As the text box's control does.
+        quilmo::platform::MemoAccessible::install();
         m_editor = new MemoEditor;
         m_editor->resize(400, 200);
         m_editor->show();

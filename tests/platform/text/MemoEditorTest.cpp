@@ -3,6 +3,7 @@
 // line breaks, the input method and what a screen reader gets.
 
 #include "MemoEditor.h"
+#include "MemoAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -123,6 +124,8 @@ class MemoEditorTest : public QObject
 private slots:
     void init()
     {
+        // As the text box's control does.
+        quilmo::platform::MemoAccessible::install();
         m_editor = new MemoEditor;
         m_editor->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
         m_editor->resize(300, 200);
