@@ -96,9 +96,13 @@ void check(MemoEditor& editor, MemoEditor& fresh)
     // an edit moved the tabs in it): each box is walked through from the
     // start first, which lays out every piece where it stands.
     for (MemoEditor* box : {&editor, &fresh}) {
-        for (qsizetype position = 0; position < box->length(); position += 256)
-            box->rectAt(position);
-        box->rectAt(box->length());
+        for (qsizetype line = 0; line <= box->length();) {
+            const qsizetype end = box->lineEndAt(line);
+            for (qsizetype position = line; position < end; position += 256)
+                box->rectAt(position);
+            box->rectAt(end);
+            line = end + 1;
+        }
     }
     // The scroll ranges follow what that found.
     QCoreApplication::processEvents();
