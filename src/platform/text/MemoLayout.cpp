@@ -55,6 +55,11 @@ bool isSimple(char16_t unit)
     return unit == 0xFEFF || (unit >= 0xFF01 && unit < 0xFFEF);
 }
 
+bool isSimpleText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar unit) { return isSimple(unit.unicode()); });
+}
+
 bool isRightToLeft(QChar::Direction direction)
 {
     return direction == QChar::DirR || direction == QChar::DirAL;
@@ -114,6 +119,7 @@ void MemoLayout::setFont(const QFont& font)
 void MemoLayout::reset()
 {
     m_cache.clear();
+    m_composed = {};
     m_lines.clear();
     m_lines.resize(static_cast<std::size_t>(m_doc.lineCount()));
     m_widths.assign(static_cast<std::size_t>(m_doc.lineCount()), 0.0);
@@ -195,13 +201,7 @@ void MemoLayout::replaced(const MemoText::Change& change, qsizetype from, qsizet
         place(line, first);
         // The pieces cut anew are laid out now, as a fresh measure would.
         qsizetype budget = kShapingBudget;
-        for (std::size_t i = first; i < first + fresh.size() && budget > 0; ++i) {
-            if (!list[i].exact) {
-                const Span span = spanOf(line, i);
-                budget -= span.end - span.start;
-                layoutOf(line, i);
-            }
-        }
+        layOut(line, first, first + fresh.size(), budget);
         return;
     }
     qsizetype budget = kShapingBudget;
@@ -278,8 +278,7 @@ void MemoLayout::measureLine(qsizetype line, qsizetype& shapingBudget)
     const QStringView text = m_doc.lineText(line);
     const auto slot = static_cast<std::size_t>(line);
     const bool rightToLeft = startsRightToLeft(text);
-    if (!rightToLeft && text.size() <= kPieceMax &&
-        std::all_of(text.begin(), text.end(), [](QChar unit) { return isSimple(unit.unicode()); })) {
+    if (!rightToLeft && text.size() <= kPieceMax && isSimpleText(text)) {
         m_lines[slot].reset();
         m_widths[slot] = widthOf(text, 0);
         return;
@@ -291,16 +290,21 @@ void MemoLayout::measureLine(qsizetype line, qsizetype& shapingBudget)
         pieces->pieces.push_back(newPiece(text, at, end, rightToLeft));
         at = end;
     }
+    const std::size_t count = pieces->pieces.size();
     m_lines[slot] = std::move(pieces);
     place(line, 0);
     // A few lines of other scripts are laid out at once, so that their
     // widths are true from the start; a text of megabytes of them waits.
-    const std::vector<Piece>& list = m_lines[slot]->pieces;
-    for (std::size_t i = 0; i < list.size() && shapingBudget > 0; ++i) {
-        if (list[i].exact)
+    layOut(line, 0, count, shapingBudget);
+}
+
+void MemoLayout::layOut(qsizetype line, std::size_t first, std::size_t last, qsizetype& budget) const
+{
+    for (std::size_t i = first; i < last && budget > 0; ++i) {
+        if (lineAt(line)->pieces[i].exact)
             continue;
         const Span span = spanOf(line, i);
-        shapingBudget -= span.end - span.start;
+        budget -= span.end - span.start;
         layoutOf(line, i);
     }
 }
@@ -331,8 +335,7 @@ qsizetype MemoLayout::cutEnd(QStringView text, qsizetype at, bool rightToLeft)
 MemoLayout::Piece MemoLayout::newPiece(QStringView text, qsizetype at, qsizetype end, bool rightToLeft) const
 {
     const QStringView piece = text.sliced(at, end - at);
-    const bool simple = !rightToLeft && std::all_of(piece.begin(), piece.end(),
-                                                    [](QChar unit) { return isSimple(unit.unicode()); });
+    const bool simple = !rightToLeft && isSimpleText(piece);
     return {at, 0, widthOf(piece, 0), -1, simple ? 0 : ++m_nextId, simple, piece.contains(u'\t')};
 }
 

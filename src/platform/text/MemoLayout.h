@@ -118,6 +118,9 @@ private:
     qreal advance(char32_t character, qreal x) const;
     qreal widthOf(QStringView text, qreal x) const;
     void measureLine(qsizetype line, qsizetype& shapingBudget);
+    // Lays out the pieces [first, last) of the line that need it, while
+    // the budget of units lasts.
+    void layOut(qsizetype line, std::size_t first, std::size_t last, qsizetype& budget) const;
     // Where the piece of a long line starting at `at` ends.
     static qsizetype cutEnd(QStringView text, qsizetype at, bool rightToLeft);
     Piece newPiece(QStringView text, qsizetype at, qsizetype end, bool rightToLeft) const;
@@ -131,8 +134,8 @@ private:
     const QTextLayout& layoutOf(qsizetype line, std::size_t index) const;
     std::unique_ptr<QTextLayout> newLayout(QStringView text, bool rightToLeft, qreal phase) const;
     static bool composesIn(const Span& span, bool rightToLeft, const Preedit& preedit);
-    std::unique_ptr<QTextLayout> composedLayout(qsizetype line, std::size_t index,
-                                                const Preedit& preedit) const;
+    // The piece laid out with the composition in it.
+    const QTextLayout& composedLayout(qsizetype line, std::size_t index, const Preedit& preedit) const;
     void drawSimple(const Paint& paint, const Span& span, qreal top, qsizetype shiftFrom, qreal shift) const;
 
     const MemoText& m_doc;
@@ -160,6 +163,17 @@ private:
     mutable quint64 m_uses = 0;
     mutable quint64 m_nextId = 0;
     mutable quint64 m_laidOut = 0;
+    // The last piece laid out with a composition, and what it was laid out for.
+    struct Composed
+    {
+        std::unique_ptr<QTextLayout> layout;
+        quint64 pieceId = 0;
+        qreal phase = 0;
+        qsizetype position = -1;
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+    };
+    mutable Composed m_composed;
 };
 
 } // namespace quilmo::platform

@@ -21,25 +21,36 @@ bool MemoLayout::composesIn(const Span& span, bool rightToLeft, const Preedit& p
     return span.laidOut && (rightToLeft || (preedit.position > span.start && preedit.position < span.end));
 }
 
-std::unique_ptr<QTextLayout> MemoLayout::composedLayout(qsizetype line, std::size_t index,
-                                                        const Preedit& preedit) const
+const QTextLayout& MemoLayout::composedLayout(qsizetype line, std::size_t index, const Preedit& preedit) const
 {
+    // Painting and the caret (which input methods ask for at every change)
+    // want the same one: it is laid out again only when the composition or
+    // the piece changed.
+    const Piece& piece = lineAt(line)->pieces[index];
+    Composed& kept = m_composed;
+    if (kept.layout && kept.pieceId == piece.id && kept.phase == piece.phase &&
+        kept.position == preedit.position && kept.text == preedit.text && kept.formats == preedit.formats)
+        return *kept.layout;
     const Span span = spanOf(line, index);
     const int at = static_cast<int>(preedit.position - span.start);
-    std::unique_ptr<QTextLayout> composed =
-        newLayout(QStringView(m_doc.text()).sliced(span.start, span.end - span.start),
-                  lineAt(line)->rightToLeft, lineAt(line)->pieces[index].phase);
-    composed->setPreeditArea(at, preedit.text);
+    kept.layout = newLayout(QStringView(m_doc.text()).sliced(span.start, span.end - span.start),
+                            lineAt(line)->rightToLeft, piece.phase);
+    kept.layout->setPreeditArea(at, preedit.text);
     QList<QTextLayout::FormatRange> formats;
     for (QTextLayout::FormatRange format : preedit.formats) {
         format.start += at;
         formats.append(format);
     }
-    composed->setFormats(formats);
-    composed->beginLayout();
-    composed->createLine().setLineWidth(1e9);
-    composed->endLayout();
-    return composed;
+    kept.layout->setFormats(formats);
+    kept.layout->beginLayout();
+    kept.layout->createLine().setLineWidth(1e9);
+    kept.layout->endLayout();
+    kept.pieceId = piece.id;
+    kept.phase = piece.phase;
+    kept.position = preedit.position;
+    kept.text = preedit.text;
+    kept.formats = preedit.formats;
+    return *kept.layout;
 }
 
 qreal MemoLayout::composedCaretX(const Preedit& preedit, int caret, qreal otherwise) const
@@ -49,10 +60,10 @@ qreal MemoLayout::composedCaretX(const Preedit& preedit, int caret, qreal otherw
     if (!composesIn(span, isRightToLeft(line), preedit))
         return otherwise;
     layoutOf(line, span.index);
-    const std::unique_ptr<QTextLayout> composed = composedLayout(line, span.index, preedit);
+    const QTextLayout& composed = composedLayout(line, span.index, preedit);
     const Span placed = spanOf(line, span.index);
     return placed.left +
-           composed->lineAt(0).cursorToX(static_cast<int>(preedit.position - placed.start) + caret);
+           composed.lineAt(0).cursorToX(static_cast<int>(preedit.position - placed.start) + caret);
 }
 
 bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
@@ -105,10 +116,8 @@ bool MemoLayout::drawLine(const Paint& paint, qsizetype line, qreal top) const
         QList<QTextLayout::FormatRange> selections;
         const int selectedFrom = offsetOf(paint.selectionFrom);
         const int selectedTo = offsetOf(paint.selectionTo);
-        std::unique_ptr<QTextLayout> composed;
         if (composing) {
-            composed = composedLayout(line, index, *preedit);
-            layout = composed.get();
+            layout = &composedLayout(line, index, *preedit);
             preeditDrawn = true;
         }
         if (selectedFrom < selectedTo) {
