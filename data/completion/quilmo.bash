@@ -24,7 +24,7 @@ _quilmo()
     if [[ $cur == -* ]]; then
         local options
         case $1 in
-        *quilmo-convert) options='--encoding= --to= --ini= --table= --add-pairs= --write-ini= --output= --in-place --report --check --names --recursive --dry-run --verbose --help --version -o -i -r -n -v -h' ;;
+        *quilmo-convert) options='--encoding= --to= --ini= --table= --add-pairs= --write-ini= --output= --in-place --report --check --threads= --names --recursive --dry-run --verbose --help --version -o -i -r -n -v -h' ;;
         *) options='--user-settings --help --version -h' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

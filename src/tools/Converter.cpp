@@ -2,19 +2,22 @@
 
 #include "Cp1250.h"
 #include "NonAsciiReport.h"
-#include "Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#ifndef _WIN32
+#include <sched.h>
+#endif
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quilmo_convert {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 17;
 constexpr std::size_t kPage = 4096;
 // Every read lands on a page boundary, kPage bytes into the input block;
 // what a UTF-8 block carries over to the next (a cut-off sequence, or a base
@@ -50,11 +53,69 @@ void Converter::PageAlignedDelete::operator()(unsigned char* block) const
     ::operator delete[](block, std::align_val_t{kPage});
 }
 
-Converter::Converter(const Options& options, const quilmo::PairTable& table)
-    : m_input(options.input), m_output(options.output), m_bytes(quilmo::composeByteMap(table)),
-      m_characters(m_bytes), m_in(newPageAlignedBlock(kReadAt + kBlockSize)),
-      m_out(newPageAlignedBlock(quilmo::CharacterMap::maxUtf8Output(kBlockSize + kCarriedOver)))
+Converter::Buffers::Buffers(std::size_t block, std::size_t reach)
+    : in(newPageAlignedBlock(kReadAt + block + reach)),
+      out(newPageAlignedBlock(quilmo::CharacterMap::maxUtf8Output(block + reach + kCarriedOver)))
 {
+}
+
+long Converter::Source::read(unsigned char* into, std::size_t size)
+{
+    if (!positioned)
+        return ::read(fd, into, size);
+#ifdef _WIN32
+    return -1; // never positioned there: a file is read by one thread
+#else
+    if (position >= end)
+        return 0;
+    const ssize_t got =
+        ::pread(fd, into, static_cast<std::size_t>(std::min<std::uint64_t>(size, end - position)),
+                static_cast<off_t>(position));
+    if (got > 0)
+        position += static_cast<std::uint64_t>(got);
+    return got;
+#endif
+}
+
+Converter::Converter(const Options& options, const quilmo::PairTable& table, BlockSizes sizes)
+    : m_input(options.input), m_output(options.output),
+      m_threads(options.threads == 0 ? defaultThreads() : options.threads), m_sizes(sizes),
+      m_bytes(quilmo::composeByteMap(table)), m_characters(m_bytes),
+      m_buffers(std::max(m_sizes.block, m_sizes.threadBlock), m_sizes.reach)
+{
+}
+
+Converter::~Converter() = default;
+
+unsigned Converter::defaultThreads()
+{
+#ifdef _WIN32
+    return 1;
+#else
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof processors, &processors) != 0)
+        return 1;
+    return static_cast<unsigned>(std::clamp(CPU_COUNT(&processors), 1, static_cast<int>(kMostThreads)));
+#endif
+}
+
+Converter::Piece Converter::convertPiece(unsigned char* data, std::size_t size, bool atEnd,
+                                         unsigned char* out) const
+{
+    if (m_input == Encoding::Cp1250) {
+        quilmo::applyByteMap(data, size, m_bytes);
+        if (m_output == Encoding::Cp1250)
+            return {data, size, size, std::string_view::npos};
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            written += quilmo::encodeUtf8(quilmo::cp1250ToUnicode(data[i]), out + written);
+        return {out, written, size, std::string_view::npos};
+    }
+    std::size_t written = 0;
+    std::size_t invalidAt = 0;
+    const std::size_t used = m_characters.convertUtf8(data, size, atEnd, out, written, &invalidAt);
+    return {out, written, used, invalidAt};
 }
 
 bool Converter::emit(int out, const unsigned char* data, std::size_t size, NonAsciiReport* report,
@@ -67,58 +128,63 @@ bool Converter::emit(int out, const unsigned char* data, std::size_t size, NonAs
     return result.writeError == 0;
 }
 
-ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
+void Converter::stream(Source& source, Buffers& buffers, std::size_t block, std::uint64_t offset, int out,
+                       NonAsciiReport* report, quilmo::Utf8Validator& validator, ConversionResult& result)
 {
-    ConversionResult result;
-    quilmo::Utf8Validator validator;
-    unsigned char* const readAt = m_in.get() + kReadAt;
-    std::uint64_t offset = 0; // of the block's first byte in the input
-    std::size_t held = 0;     // bytes the previous block left for this one, just before readAt
+    unsigned char* const readAt = buffers.in.get() + kReadAt;
+    std::size_t held = 0; // bytes the previous block left for this one, just before readAt
     for (;;) {
-        const ssize_t got = ::read(in, readAt, kBlockSize);
-        unsigned char* const block = readAt - held;
+        const long got = source.read(readAt, block);
+        unsigned char* const data = readAt - held;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             result.readError = errno;
-            emit(out, block, held, report, result);
-            return result;
+            emit(out, data, held, report, result);
+            return;
         }
         const std::size_t size = held + static_cast<std::size_t>(got);
         const bool atEnd = got == 0;
-        if (m_input == Encoding::Cp1250) {
-            if (validator.isValid())
-                validator.feed(std::string_view(reinterpret_cast<const char*>(block), size));
-            quilmo::applyByteMap(block, size, m_bytes);
-            if (m_output == Encoding::Utf8) {
-                std::size_t written = 0;
-                for (std::size_t i = 0; i < size; ++i)
-                    written += quilmo::encodeUtf8(quilmo::cp1250ToUnicode(block[i]), m_out.get() + written);
-                emit(out, m_out.get(), written, report, result);
-            } else {
-                emit(out, block, size, report, result);
-            }
-        } else {
-            std::size_t written = 0;
-            std::size_t invalidAt = 0;
-            const std::size_t used =
-                m_characters.convertUtf8(block, size, atEnd, m_out.get(), written, &invalidAt);
-            if (invalidAt != std::string::npos && result.firstInvalidByte == ConversionResult::kNone)
-                result.firstInvalidByte = offset + invalidAt;
-            emit(out, m_out.get(), written, report, result);
-            const std::size_t left = size - used;
-            std::memmove(readAt - left, block + used, left);
-            held = left;
-            offset += used;
-        }
-        if (result.writeError != 0)
-            return result;
-        if (atEnd) {
-            validator.finish();
-            result.looksLikeUtf8 = validator.isValid() && validator.hasMultiByteSequence();
-            return result;
-        }
+        if (m_input == Encoding::Cp1250 && validator.isValid())
+            validator.feed(std::string_view(reinterpret_cast<const char*>(data), size));
+        const Piece piece = convertPiece(data, size, atEnd, buffers.out.get());
+        if (piece.invalidAt != std::string_view::npos && result.firstInvalidByte == ConversionResult::kNone)
+            result.firstInvalidByte = offset + piece.invalidAt;
+        if (!emit(out, piece.data, piece.size, report, result))
+            return;
+        held = size - piece.used;
+        std::memmove(readAt - held, data + piece.used, held);
+        offset += piece.used;
+        if (atEnd)
+            return;
     }
+}
+
+ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
+{
+#ifndef _WIN32
+    struct stat status;
+    if (m_threads > 1 && ::fstat(in, &status) == 0 && S_ISREG(status.st_mode)) {
+        const off_t from = ::lseek(in, 0, SEEK_CUR);
+        const std::uint64_t size =
+            from < 0 || status.st_size <= from ? 0 : static_cast<std::uint64_t>(status.st_size - from);
+        const std::uint64_t blocks = size / m_sizes.threadBlock;
+        if (size >= m_sizes.threadsFrom && blocks >= 2)
+            return convertInParallel(in, static_cast<std::uint64_t>(from),
+                                     static_cast<unsigned>(std::min<std::uint64_t>(m_threads, blocks)), out,
+                                     report);
+    }
+#endif
+    ConversionResult result;
+    quilmo::Utf8Validator validator;
+    Source source{in};
+    stream(source, m_buffers, m_sizes.block, 0, out, report, validator, result);
+    if (result.readError == 0 && result.writeError == 0) {
+        validator.finish();
+        result.looksLikeUtf8 =
+            m_input == Encoding::Cp1250 && validator.isValid() && validator.hasMultiByteSequence();
+    }
+    return result;
 }
 
 } // namespace quilmo_convert

@@ -23,8 +23,9 @@ std::optional<Encoding> encodingNamed(std::string value)
 }
 
 constexpr std::string_view kLongOptions[] = {
-    "--encoding", "--to",    "--ini",   "--table",     "--add-pairs", "--write-ini", "--output", "--in-place",
-    "--report",   "--check", "--names", "--recursive", "--dry-run",   "--verbose",   "--help",   "--version"};
+    "--encoding", "--to",       "--ini",     "--table", "--add-pairs", "--write-ini",
+    "--output",   "--in-place", "--report",  "--check", "--names",     "--recursive",
+    "--dry-run",  "--verbose",  "--threads", "--help",  "--version"};
 
 // A long option cut short, as getopt_long takes it (--enc=cp1250, --rep),
 // written out; an unknown option stays as it is, for the caller to refuse.
@@ -153,6 +154,15 @@ std::string parseOptions(int argc, char** argv, Options& options)
             if (!value || value->empty())
                 return "option '" + std::string(name) + "' needs a settings file's name";
             (name == "--add-pairs" ? options.addPairsPath : options.writeIniPath) = *value;
+        } else if (arguments.isLong("--threads")) {
+            const auto value = arguments.longValue("--threads");
+            const int threads = value && !value->empty() && value->size() <= 2 &&
+                                        value->find_first_not_of("0123456789") == std::string::npos
+                                    ? std::stoi(*value)
+                                    : 0;
+            if (threads < 1 || threads > 64)
+                return "option '--threads' needs a number from 1 to 64";
+            options.threads = static_cast<unsigned>(threads);
         } else if (arg == "--names") {
             options.names = true;
         } else if (arg == "--recursive") {
@@ -270,6 +280,10 @@ void printUsage()
                "                       the folder's contents before the folder\n"
                "  -n, --dry-run        with --names, show what would be renamed, rename nothing\n"
                "  -v, --verbose        with --names, a line for each rename\n"
+               "  --threads=N, --threads N\n"
+               "                       convert a large regular file on N threads at once\n"
+               "                       (1 to 64; by default as many as there are processors,\n"
+               "                       at most 4); the output is the same\n"
                "  --report             then list on standard error each character outside\n"
                "                       ASCII left in the output: code point, count, first line\n"
                "  --check              like --report, and exit with status 3 when any is left\n"

@@ -88,6 +88,26 @@ for path in ssse3 avx2 avx512; do
 done
 [ "$paths" -gt 0 ] || echo "note: no vector instruction set on this processor"
 
+# A large regular file is converted on several threads: the same bytes as one
+# thread gives, as a pipe gives (read by one), and from where the descriptor stands.
+for repeat in $(seq 64); do cat "$work/mixed-long"; done >"$work/mixed-large"
+"$convert" --threads=1 "$work/mixed-large" >"$work/expected" 2>/dev/null
+for threads in 2 3 4 16; do
+    "$convert" --threads=$threads "$work/mixed-large" >"$work/out" 2>/dev/null
+    check "--threads=$threads converts as one thread does" "$work/expected" "$work/out"
+done
+"$convert" <"$work/mixed-large" >"$work/out" 2>/dev/null
+check "a large file on standard input converts as one thread does" "$work/expected" "$work/out"
+cat "$work/mixed-large" | "$convert" >"$work/out" 2>/dev/null
+check "a pipe converts as a file does" "$work/expected" "$work/out"
+{ head -c 5 >/dev/null; "$convert" 2>/dev/null; } <"$work/mixed-large" >"$work/out" 2>/dev/null
+tail -c +6 "$work/mixed-large" | "$convert" >"$work/expected" 2>/dev/null
+check "a file on standard input is converted from where it stands" "$work/expected" "$work/out"
+"$convert" --threads=1 "$work/mixed-large" >"$work/expected" 2>/dev/null
+cp "$work/mixed-large" "$work/in-place-large"
+"$convert" -i "$work/in-place-large" 2>/dev/null
+check "a large file converted in place" "$work/expected" "$work/in-place-large"
+
 # Settings: a named file, quilmo.ini of the current directory, the defaults.
 printf '[Main]\r\nCount=2\r\n[Find]\r\n0=a\r\n1=b\r\n[ReplaceWith]\r\n0=b\r\n1=c\r\n' >"$work/pairs.ini"
 printf 'abc ž' | "$convert" --ini "$work/pairs.ini" >"$work/out"
@@ -111,7 +131,7 @@ check "a FIFO named quilmo.ini is named as no regular file" "$work/expected" "$w
 
 # A usage error: one line saying why, one pointing at --help, status 2.
 for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "--ini=" "-o" "--output=" "--to" "--to cp1250" \
-    "--in-place" "-i -" "-i.bak -o out in" "-x"; do
+    "--in-place" "-i -" "-i.bak -o out in" "-x" "--threads=0" "--threads=65" "--threads=two" "--threads"; do
     # shellcheck disable=SC2086
     "$convert" $bad </dev/null >/dev/null 2>"$work/err"
     check_status "bad arguments '$bad' give status 2" 2 $?

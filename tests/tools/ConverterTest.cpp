@@ -1,0 +1,198 @@
+// The converter on several threads against the converter on one: the same
+// bytes out, the same findings, for inputs cut into blocks small enough that
+// every kind of cut between blocks is met many times over.
+
+#include "Converter.h"
+#include "NonAsciiReport.h"
+#include "PairTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace quilmo_convert;
+
+namespace {
+
+constexpr BlockSizes kSmallBlocks{64, 48, 16, 96};
+
+quilmo::PairTable defaultTable()
+{
+    quilmo::PairTable table;
+    quilmo::set_default(table);
+    return table;
+}
+
+// A file holding `bytes`, removed when done.
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(const std::string& bytes)
+    {
+        char name[] = "/tmp/quilmo-converter-test.XXXXXX";
+        m_fd = ::mkstemp(name);
+        m_name = name;
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::lseek(m_fd, 0, SEEK_SET);
+    }
+    ~TemporaryFile()
+    {
+        ::close(m_fd);
+        ::unlink(m_name.c_str());
+    }
+    int fd() const { return m_fd; }
+    std::string contents() const
+    {
+        std::string bytes;
+        char buffer[4096];
+        ssize_t got;
+        for (off_t at = 0; (got = ::pread(m_fd, buffer, sizeof buffer, at)) > 0; at += got)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        return bytes;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_name;
+};
+
+struct Outcome
+{
+    std::string output;
+    std::string report;
+    ConversionResult result;
+};
+
+Outcome convert(const std::string& input, Encoding encoding, unsigned threads, BlockSizes sizes = kSmallBlocks,
+                off_t from = 0)
+{
+    Options options;
+    options.input = encoding;
+    options.output = encoding;
+    options.threads = threads;
+    Converter converter(options, defaultTable(), sizes);
+    TemporaryFile in(input);
+    TemporaryFile out("");
+    ::lseek(in.fd(), from, SEEK_SET);
+    NonAsciiReport report(encoding == Encoding::Utf8);
+    Outcome outcome;
+    outcome.result = converter.convert(in.fd(), out.fd(), &report);
+    EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), static_cast<off_t>(input.size())) << "the input is read to its end";
+    outcome.output = out.contents();
+    report.finish();
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* stream = ::open_memstream(&text, &length);
+    report.print(stream, "");
+    std::fclose(stream);
+    outcome.report.assign(text, length);
+    std::free(text);
+    return outcome;
+}
+
+// Text made of pieces that matter at a cut: letters of one and two bytes,
+// letters written with a combining mark, marks alone, three- and four-byte
+// characters, sequences cut short, stray bytes, and runs with no ASCII byte
+// longer than a block.
+std::string randomText(std::mt19937& random, std::size_t pieces)
+{
+    static const std::vector<std::string> kPieces = {
+        "a", " ", "\n", "Z", "\xC4\x8D", "\xC5\xBE", "c\xCC\x8C", "e\xCC\x81", "\xCC\x8C", "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80", "\xC5", "\xE2\x82", "\xFF", "\x80", "\xC3\xA4\xCC\x88",
+        std::string(40, '\0').replace(0, 40, "\xC5\xA1\xC4\x8D\xC5\xA5\xC5\xBE\xC3\xBD\xC3\xA1\xC3\xAD\xC3\xA9"
+                                             "\xC3\xBA\xC5\x88\xC3\xB4\xC3\xB3\xC4\x8F\xC4\xBA\xC3\xA4\xC4\xBE"
+                                             "\xC5\x99\xC4\x9B\xC5\xAF\xC3\xBC"),
+    };
+    std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::string& piece = kPieces[pick(random)];
+        // Now and then a long run with no ASCII byte in it.
+        const int repeat = piece.size() == 40 && random() % 3 == 0 ? 1 + static_cast<int>(random() % 12) : 1;
+        for (int r = 0; r < repeat; ++r)
+            text += piece;
+    }
+    return text;
+}
+
+void expectSameOutcome(const Outcome& expected, const Outcome& actual, const std::string& what)
+{
+    EXPECT_EQ(expected.output, actual.output) << what;
+    EXPECT_EQ(expected.report, actual.report) << what;
+    EXPECT_EQ(expected.result.firstInvalidByte, actual.result.firstInvalidByte) << what;
+    EXPECT_EQ(expected.result.looksLikeUtf8, actual.result.looksLikeUtf8) << what;
+    EXPECT_EQ(actual.result.readError, 0) << what;
+    EXPECT_EQ(actual.result.writeError, 0) << what;
+}
+
+} // namespace
+
+TEST(ConverterThreads, giveWhatOneThreadGives)
+{
+    std::mt19937 random(2027);
+    for (int round = 0; round < 400; ++round) {
+        const std::string input = randomText(random, 1 + random() % 300);
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp1250}) {
+            const Outcome expected = convert(input, encoding, 1, BlockSizes{});
+            for (const unsigned threads : {2u, 3u, 4u}) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", " << threads << " threads, "
+                                                  << (encoding == Encoding::Utf8 ? "UTF-8" : "cp1250"));
+                expectSameOutcome(expected, convert(input, encoding, threads), "input of " + std::to_string(input.size()));
+            }
+        }
+    }
+}
+
+TEST(ConverterThreads, meetTheEdgesOfTheInput)
+{
+    const std::string run = "\xC5\xA1\xC4\x8D\xC5\xA5\xC5\xBE";
+    std::string noAscii;
+    while (noAscii.size() < 1000)
+        noAscii += run;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"no ASCII byte at all", noAscii},
+        {"no ASCII byte after the first block", "ab" + noAscii},
+        {"one ASCII byte at the very end", noAscii + "x"},
+        {"an ASCII byte only in the last block's reach", std::string(48 * 4, 'a') + noAscii + "a" + noAscii},
+        {"a sequence cut short at the end", std::string(200, 'a') + "\xC5"},
+        {"a base letter at a block's end, its mark in the next", std::string(47, 'a') + "c\xCC\x8C" + std::string(200, 'b')},
+        {"exactly two blocks", std::string(96, 'a')},
+        {"two blocks and a letter", std::string(96, 'a') + "\xC4\x8D"},
+    };
+    for (const auto& [what, input] : cases) {
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp1250}) {
+            const Outcome expected = convert(input, encoding, 1, BlockSizes{});
+            for (const unsigned threads : {2u, 4u})
+                expectSameOutcome(expected, convert(input, encoding, threads), what);
+        }
+    }
+}
+
+TEST(ConverterThreads, startWhereTheInputStands)
+{
+    const std::string input = "\xC4\x8D" + std::string(300, 'a') + "\xC5\xBE\xFF" + std::string(300, 'b');
+    const Outcome one = convert(input, Encoding::Utf8, 1, kSmallBlocks, 2);
+    EXPECT_EQ(one.output, std::string(300, 'a') + "z\xFF" + std::string(300, 'b'));
+    EXPECT_EQ(one.result.firstInvalidByte, 302u);
+    expectSameOutcome(one, convert(input, Encoding::Utf8, 4, kSmallBlocks, 2), "from byte 2");
+}
+
+TEST(ConverterThreads, stopAtAFailedWrite)
+{
+    Options options;
+    options.threads = 4;
+    Converter converter(options, defaultTable(), kSmallBlocks);
+    TemporaryFile in(std::string(100000, 'a'));
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const ConversionResult result = converter.convert(in.fd(), full, nullptr);
+    ::close(full);
+    EXPECT_EQ(result.writeError, ENOSPC);
+}
