@@ -84,19 +84,26 @@ paths=()
 for path in scalar ssse3 avx2 avx512; do
     QUILMO_VECTOR=$path "$bin/quilmo-convert" --version >/dev/null 2>&1 && paths+=("$path")
 done
-run_convert() { # path, options and file
-    QUILMO_VECTOR="$1" "$bin/quilmo-convert" "${@:2}"
+# The threads a large file is converted on by default: the processors, at most 4.
+threads=$(nproc)
+[ "$threads" -le 4 ] || threads=4
+run_convert() { # path, threads, options and file
+    QUILMO_VECTOR="$1" "$bin/quilmo-convert" --threads="$2" "${@:3}"
 }
 
 echo "== End to end, median of 5 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
+echo "(quilmo-convert by default converts a file of 8 MiB or more on $threads threads here; 1 thread beside it)"
 declare -A t
 t[cat,utf8]=$(median_of_five cat "$utf8")
 t[cat,cp1250]=$(median_of_five cat "$cp1250")
 t[iconv,utf8]=$(median_of_five run_iconv)
 t[tr,cp1250]=$(median_of_five run_tr)
 for path in "${paths[@]}"; do
-    t[$path,utf8]=$(median_of_five run_convert "$path" "$utf8")
-    t[$path,cp1250]=$(median_of_five run_convert "$path" --encoding cp1250 "$cp1250")
+    for n in 1 "$threads"; do
+        [ "$n" = 1 ] || [ "$threads" != 1 ] || continue
+        t[$path/$n,utf8]=$(median_of_five run_convert "$path" "$n" "$utf8")
+        t[$path/$n,cp1250]=$(median_of_five run_convert "$path" "$n" --encoding cp1250 "$cp1250")
+    done
 done
 
 cell() { # microseconds or "", cat's microseconds
@@ -107,58 +114,72 @@ cell() { # microseconds or "", cat's microseconds
     fi
 }
 row() { # label key
-    printf '%-48s %s   %s\n' "$1" "$(cell "${t[$2,utf8]:-}" "${t[cat,utf8]}")" \
+    printf '%-52s %s   %s\n' "$1" "$(cell "${t[$2,utf8]:-}" "${t[cat,utf8]}")" \
         "$(cell "${t[$2,cp1250]:-}" "${t[cat,cp1250]}")"
 }
-printf '%-48s %9s %7s   %9s %7s\n' "command" "UTF-8 ms" "x cat" "1250 ms" "x cat"
+printf '%-52s %9s %7s   %9s %7s\n' "command" "UTF-8 ms" "x cat" "1250 ms" "x cat"
 row "cat FILE" cat
 row "LC_ALL=C tr FIND46 REPLACE46 < FILE1250" tr
 row "iconv -f UTF-8 -t ASCII//TRANSLIT FILE (C.UTF-8)" iconv
 for path in "${paths[@]}"; do
-    row "quilmo-convert [--encoding cp1250], $path" "$path"
+    row "quilmo-convert [--encoding cp1250], $path, 1 thread" "$path/1"
+    [ "$threads" = 1 ] || row "quilmo-convert [--encoding cp1250], $path, $threads threads" "$path/$threads"
 done
 echo
 
+# The goals are for the program as it runs by default; one thread's ratios,
+# when that is not the default, are shown beside them without a verdict.
 ratio() { # label numerator denominator comparison goal
-    awk -v label="$1" -v a="$2" -v b="$3" -v op="$4" -v goal="$5" 'BEGIN {
+    awk -v label="$1" -v a="$2" -v b="$3" -v op="$4" -v goal="$5" -v judged="$judged" 'BEGIN {
         r = (b > 0 ? a / b : 0)
         met = (op == "<=" ? r <= goal : op == ">=" ? r >= goal : r > goal)
-        printf "%-44s %8.2f   goal %s %s   %s\n", label, r, op, goal, (met ? "met" : "MISSED")
+        verdict = judged ? (met ? "met" : "MISSED") : "(one thread, for comparison)"
+        printf "%-52s %8.2f   goal %s %s   %s\n", label, r, op, goal, verdict
     }'
 }
-for path in "${paths[@]}"; do
-    case "$path" in
-    avx2)
-        ratio "avx2: UTF-8 time / cat time" "${t[avx2,utf8]}" "${t[cat,utf8]}" "<=" 1.5
-        ratio "avx2: code page 1250 time / cat time" "${t[avx2,cp1250]}" "${t[cat,cp1250]}" "<=" 1.3
-        ratio "avx2: tr time / code page 1250 time" "${t[tr,cp1250]}" "${t[avx2,cp1250]}" ">=" 3
-        ;;
-    avx512)
-        ratio "avx512: UTF-8 time / cat time" "${t[avx512,utf8]}" "${t[cat,utf8]}" "<=" 1.3
-        ratio "avx512: tr time / code page 1250 time" "${t[tr,cp1250]}" "${t[avx512,cp1250]}" ">=" 3
-        ;;
-    esac
+for n in "$threads" 1; do
+    [ "$n" = "$threads" ] || [ "$threads" != 1 ] || continue
+    label="$n thread"
+    [ "$n" = 1 ] || label="$n threads"
+    judged=1
+    [ "$n" = "$threads" ] || judged=0
+    for path in "${paths[@]}"; do
+        case "$path" in
+        avx2)
+            ratio "avx2, $label: UTF-8 time / cat time" "${t[avx2/$n,utf8]}" "${t[cat,utf8]}" "<=" 1.5
+            ratio "avx2, $label: code page 1250 time / cat time" "${t[avx2/$n,cp1250]}" "${t[cat,cp1250]}" "<=" 1.3
+            ratio "avx2, $label: tr time / code page 1250 time" "${t[tr,cp1250]}" "${t[avx2/$n,cp1250]}" ">=" 3
+            ;;
+        avx512)
+            ratio "avx512, $label: UTF-8 time / cat time" "${t[avx512/$n,utf8]}" "${t[cat,utf8]}" "<=" 1.3
+            ratio "avx512, $label: tr time / code page 1250 time" "${t[tr,cp1250]}" "${t[avx512/$n,cp1250]}" ">=" 3
+            ;;
+        esac
+    done
+    fastest="${paths[-1]}"
+    ratio "$fastest, $label: iconv time / UTF-8 time" "${t[iconv,utf8]}" "${t[$fastest/$n,utf8]}" ">=" 50
 done
-fastest="${paths[-1]}"
-ratio "$fastest: iconv time / UTF-8 time" "${t[iconv,utf8]}" "${t[$fastest,utf8]}" ">=" 50
 echo
 
 # Peak memory does not grow with the input: the blocks are of a fixed size.
 peak_kib() { # command...
     /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
 }
-printf '%-44s %6s KiB (goal < 4096)\n' "peak memory, quilmo-convert FILE" "$(peak_kib "$bin/quilmo-convert" "$utf8")"
-printf '%-44s %6s KiB (goal < 4096)\n' "peak memory, quilmo-convert --encoding cp1250" \
+printf '%-52s %6s KiB (goal < 4096)\n' "peak memory, quilmo-convert FILE" "$(peak_kib "$bin/quilmo-convert" "$utf8")"
+printf '%-52s %6s KiB (goal < 4096)\n' "peak memory, quilmo-convert --encoding cp1250" \
     "$(peak_kib "$bin/quilmo-convert" --encoding cp1250 "$cp1250")"
-printf '%-44s %6s KiB\n' "peak memory, cat FILE" "$(peak_kib cat "$utf8")"
+printf '%-52s %6s KiB\n' "peak memory, quilmo-convert --threads=1 FILE" \
+    "$(peak_kib "$bin/quilmo-convert" --threads=1 "$utf8")"
+printf '%-52s %6s KiB\n' "peak memory, cat FILE" "$(peak_kib cat "$utf8")"
 echo
 
 # quilmo-convert on the UTF-8 file must give, on every path, what tr gives
 # on the code page 1250 file, once that is decoded.
 run_tr | iconv -f CP1250 -t UTF-8 >"$work/expected"
 for path in "${paths[@]}"; do
-    if cmp -s <(run_convert "$path" "$utf8") "$work/expected" &&
-        cmp -s <(run_convert "$path" --encoding cp1250 "$cp1250") <(run_tr); then
+    if cmp -s <(run_convert "$path" "$threads" "$utf8") "$work/expected" &&
+        cmp -s <(run_convert "$path" "$threads" --encoding cp1250 "$cp1250") <(run_tr) &&
+        cmp -s <(run_convert "$path" 1 "$utf8") "$work/expected"; then
         echo "cross-check quilmo-convert ($path, UTF-8 and code page 1250) = tr: OK"
     else
         echo "cross-check quilmo-convert ($path, UTF-8 and code page 1250) = tr: MISMATCH"
