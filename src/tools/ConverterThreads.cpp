@@ -18,12 +18,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
-#include <string_view>
+#include <chrono>
 #include <functional>
 #include <pthread.h>
 #include <sched.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -227,7 +227,8 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
             quilmo::Utf8Validator validator;
             if (!runsOn) {
                 if (validating && mayBeUtf8.load(std::memory_order_relaxed)) {
-                    validator.feed(std::string_view(reinterpret_cast<const char*>(data + start), end - start));
+                    validator.feed(
+                        std::string_view(reinterpret_cast<const char*>(data + start), end - start));
                     validator.finish();
                 }
                 const Piece piece = convertPiece(data + start, end - start, true, buffers.out.get());

@@ -70,8 +70,8 @@ struct Outcome
     ConversionResult result;
 };
 
-Outcome convert(const std::string& input, Encoding encoding, unsigned threads, BlockSizes sizes = kSmallBlocks,
-                off_t from = 0)
+Outcome convert(const std::string& input, Encoding encoding, unsigned threads,
+                BlockSizes sizes = kSmallBlocks, off_t from = 0)
 {
     Options options;
     options.input = encoding;
@@ -84,7 +84,8 @@ Outcome convert(const std::string& input, Encoding encoding, unsigned threads, B
     NonAsciiReport report(encoding == Encoding::Utf8);
     Outcome outcome;
     outcome.result = converter.convert(in.fd(), out.fd(), &report);
-    EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), static_cast<off_t>(input.size())) << "the input is read to its end";
+    EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), static_cast<off_t>(input.size()))
+        << "the input is read to its end";
     outcome.output = out.contents();
     report.finish();
     char* text = nullptr;
@@ -104,11 +105,26 @@ Outcome convert(const std::string& input, Encoding encoding, unsigned threads, B
 std::string randomText(std::mt19937& random, std::size_t pieces)
 {
     static const std::vector<std::string> kPieces = {
-        "a", " ", "\n", "Z", "\xC4\x8D", "\xC5\xBE", "c\xCC\x8C", "e\xCC\x81", "\xCC\x8C", "\xE2\x82\xAC",
-        "\xF0\x9F\x98\x80", "\xC5", "\xE2\x82", "\xFF", "\x80", "\xC3\xA4\xCC\x88",
-        std::string(40, '\0').replace(0, 40, "\xC5\xA1\xC4\x8D\xC5\xA5\xC5\xBE\xC3\xBD\xC3\xA1\xC3\xAD\xC3\xA9"
-                                             "\xC3\xBA\xC5\x88\xC3\xB4\xC3\xB3\xC4\x8F\xC4\xBA\xC3\xA4\xC4\xBE"
-                                             "\xC5\x99\xC4\x9B\xC5\xAF\xC3\xBC"),
+        "a",
+        " ",
+        "\n",
+        "Z",
+        "\xC4\x8D",
+        "\xC5\xBE",
+        "c\xCC\x8C",
+        "e\xCC\x81",
+        "\xCC\x8C",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80",
+        "\xC5",
+        "\xE2\x82",
+        "\xFF",
+        "\x80",
+        "\xC3\xA4\xCC\x88",
+        std::string(40, '\0').replace(0, 40,
+                                      "\xC5\xA1\xC4\x8D\xC5\xA5\xC5\xBE\xC3\xBD\xC3\xA1\xC3\xAD\xC3\xA9"
+                                      "\xC3\xBA\xC5\x88\xC3\xB4\xC3\xB3\xC4\x8F\xC4\xBA\xC3\xA4\xC4\xBE"
+                                      "\xC5\x99\xC4\x9B\xC5\xAF\xC3\xBC"),
     };
     std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
     std::string text;
@@ -144,7 +160,8 @@ TEST(ConverterThreads, giveWhatOneThreadGives)
             for (const unsigned threads : {2u, 3u, 4u}) {
                 SCOPED_TRACE(::testing::Message() << "round " << round << ", " << threads << " threads, "
                                                   << (encoding == Encoding::Utf8 ? "UTF-8" : "cp1250"));
-                expectSameOutcome(expected, convert(input, encoding, threads), "input of " + std::to_string(input.size()));
+                expectSameOutcome(expected, convert(input, encoding, threads),
+                                  "input of " + std::to_string(input.size()));
             }
         }
     }
@@ -162,7 +179,8 @@ TEST(ConverterThreads, meetTheEdgesOfTheInput)
         {"one ASCII byte at the very end", noAscii + "x"},
         {"an ASCII byte only in the last block's reach", std::string(48 * 4, 'a') + noAscii + "a" + noAscii},
         {"a sequence cut short at the end", std::string(200, 'a') + "\xC5"},
-        {"a base letter at a block's end, its mark in the next", std::string(47, 'a') + "c\xCC\x8C" + std::string(200, 'b')},
+        {"a base letter at a block's end, its mark in the next",
+         std::string(47, 'a') + "c\xCC\x8C" + std::string(200, 'b')},
         {"exactly two blocks", std::string(96, 'a')},
         {"two blocks and a letter", std::string(96, 'a') + "\xC4\x8D"},
     };
