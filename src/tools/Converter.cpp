@@ -55,8 +55,14 @@ void Converter::PageAlignedDelete::operator()(unsigned char* block) const
 
 Converter::Buffers::Buffers(std::size_t block, std::size_t reach)
     : in(newPageAlignedBlock(kReadAt + block + reach)),
-      out(newPageAlignedBlock(quilmo::CharacterMap::maxUtf8Output(block + reach + kCarriedOver)))
+      outSize(quilmo::CharacterMap::maxUtf8Output(block + reach + kCarriedOver))
 {
+    out.reset(newPageAlignedBlock(outSize));
+}
+
+unsigned char* Converter::newSpareBlock(std::size_t size)
+{
+    return newPageAlignedBlock(size);
 }
 
 long Converter::Source::read(unsigned char* into, std::size_t size)
@@ -128,10 +134,11 @@ bool Converter::emit(int out, const unsigned char* data, std::size_t size, NonAs
     return result.writeError == 0;
 }
 
-void Converter::stream(Source& source, Buffers& buffers, std::size_t block, std::uint64_t offset, int out,
-                       NonAsciiReport* report, quilmo::Utf8Validator& validator, ConversionResult& result)
+void Converter::stream(Source& source, unsigned char* in, unsigned char* converted, std::size_t block,
+                       std::uint64_t offset, int out, NonAsciiReport* report,
+                       quilmo::Utf8Validator& validator, ConversionResult& result)
 {
-    unsigned char* const readAt = buffers.in.get() + kReadAt;
+    unsigned char* const readAt = in + kReadAt;
     std::size_t held = 0; // bytes the previous block left for this one, just before readAt
     for (;;) {
         const long got = source.read(readAt, block);
@@ -147,7 +154,7 @@ void Converter::stream(Source& source, Buffers& buffers, std::size_t block, std:
         const bool atEnd = got == 0;
         if (m_input == Encoding::Cp1250 && validator.isValid())
             validator.feed(std::string_view(reinterpret_cast<const char*>(data), size));
-        const Piece piece = convertPiece(data, size, atEnd, buffers.out.get());
+        const Piece piece = convertPiece(data, size, atEnd, converted);
         if (piece.invalidAt != std::string_view::npos && result.firstInvalidByte == ConversionResult::kNone)
             result.firstInvalidByte = offset + piece.invalidAt;
         if (!emit(out, piece.data, piece.size, report, result))
@@ -178,7 +185,7 @@ ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
     ConversionResult result;
     quilmo::Utf8Validator validator;
     Source source{in};
-    stream(source, m_buffers, m_sizes.block, 0, out, report, validator, result);
+    stream(source, m_buffers.in.get(), m_buffers.out.get(), m_sizes.block, 0, out, report, validator, result);
     if (result.readError == 0 && result.writeError == 0) {
         validator.finish();
         result.looksLikeUtf8 =

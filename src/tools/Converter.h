@@ -64,17 +64,22 @@ private:
         void operator()(unsigned char* block) const;
     };
     using PageAlignedBlock = std::unique_ptr<unsigned char[], PageAlignedDelete>;
-    // One thread's blocks. Left uninitialised: the pages an input never
-    // reaches are never touched, which matters for a small input, where they
-    // would cost more than the conversion. Both start on a page: read() and
-    // write() copy into and out of a page-aligned buffer several times faster
-    // on some processors.
+    // One thread's blocks: what is read, what it is converted into, and on
+    // several threads a second block to convert into while the first waits
+    // to be written. Left uninitialised: the pages an input never reaches are
+    // never touched, which matters for a small input, where they would cost
+    // more than the conversion. All start on a page: read() and write() copy
+    // into and out of a page-aligned buffer several times faster on some
+    // processors.
     struct Buffers
     {
         Buffers(std::size_t block, std::size_t reach);
         PageAlignedBlock in;
         PageAlignedBlock out;
+        PageAlignedBlock spare;
+        std::size_t outSize;
     };
+    static unsigned char* newSpareBlock(std::size_t size);
     // Where the input comes from: read() from where the descriptor stands, or
     // pread() from `position` up to `end`.
     struct Source
@@ -102,8 +107,9 @@ private:
     // Converts the source block by block to its end, reading `block` bytes at
     // a time; `offset` is the input offset of its first byte, for the first
     // invalid byte's place.
-    void stream(Source& source, Buffers& buffers, std::size_t block, std::uint64_t offset, int out,
-                NonAsciiReport* report, quilmo::Utf8Validator& validator, ConversionResult& result);
+    void stream(Source& source, unsigned char* in, unsigned char* converted, std::size_t block,
+                std::uint64_t offset, int out, NonAsciiReport* report, quilmo::Utf8Validator& validator,
+                ConversionResult& result);
     ConversionResult convertInParallel(int in, std::uint64_t from, unsigned threads, int out,
                                        NonAsciiReport* report);
 

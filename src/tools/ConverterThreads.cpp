@@ -1,8 +1,13 @@
 // Converting a regular file on several threads. Each thread takes the next
-// block, reads it with pread() into buffers of its own, converts it there
-// while it is still in that processor's cache, then waits until the block
-// before it has been written and writes it: the output is byte for byte the
-// one a single thread gives, and nothing is held for longer than a block.
+// block, reads it with pread() into buffers of its own and converts it there,
+// while it is still in that processor's cache. Blocks are written in order:
+// whoever finishes the block next in line writes it, and every block after it
+// that is ready, while the others go on converting; a thread whose two
+// converted blocks both wait to be written sleeps until one is. So no thread
+// waits for another to wake (which takes hundreds of microseconds on some
+// virtual machines), none stays awake waiting for another's block (which
+// would take the processor from a slow reader of the output), and the output
+// is byte for byte the one a single thread gives.
 //
 // A block's text runs from the first cut near its start to the first cut
 // near the next block's start, where a cut is a place before an ASCII byte:
@@ -11,8 +16,8 @@
 // converts alone as it does together. Both neighbours look for the same cut
 // in the same bytes. A block with no cut within reach of its start (a long
 // run of letters outside ASCII) has no text of its own: the thread of the
-// block before converts on through it, one block after another, while the
-// others wait.
+// block before converts on through it when its turn to write comes, one
+// block after another.
 
 #include "Converter.h"
 
@@ -20,10 +25,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <pthread.h>
 #include <sched.h>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,7 +40,9 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kNoCut = std::string_view::npos;
-constexpr std::uint64_t kStopped = ~std::uint64_t{0};
+constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
+// How far the blocks being read may run ahead of the one being written.
+constexpr std::uint64_t kAhead = 64;
 
 void pause()
 {
@@ -42,54 +51,33 @@ void pause()
 #endif
 }
 
+void nap()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
 std::size_t firstCut(const unsigned char* data, std::size_t size)
 {
     const auto* found = std::find_if(data, data + size, [](unsigned char byte) { return byte < 0x80; });
     return found == data + size ? kNoCut : static_cast<std::size_t>(found - data);
 }
 
-// Whose turn it is to write: the number of the next block to be written, or
-// kStopped once the input has ended or failed.
-class Turns
+// Held for a few instructions at a time, never across a system call: a lock
+// that put its waiters to sleep would make them wait for a wake instead.
+class SpinLock
 {
 public:
-    // False when the conversion stopped before block k's turn came.
-    //
-    // The block before is usually microseconds from done, and a thread that
-    // went to sleep takes a few hundred microseconds to wake on some (virtual)
-    // machines: long enough for every other thread to fall asleep behind it,
-    // one block after another. So a thread waits awake for a millisecond,
-    // longer than a wake takes, before it sleeps; unless its last wait was a
-    // long one (the output is slow to take the blocks: a pipe, a slow disk),
-    // when staying awake would only burn the processor.
-    bool waitFor(std::uint64_t block, bool& lastWaitWasLong)
+    void lock()
     {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
-        const Clock::time_point sleepAfter =
-            start + (lastWaitWasLong ? std::chrono::microseconds(20) : std::chrono::microseconds(1000));
-        for (unsigned spins = 0;; ++spins) {
-            const std::uint64_t now = m_turn.load(std::memory_order_acquire);
-            if (now == block || now == kStopped) {
-                lastWaitWasLong = Clock::now() - start > std::chrono::milliseconds(5);
-                return now == block;
-            }
-            if (spins % 64 != 63 || Clock::now() < sleepAfter)
+        while (m_held.exchange(true, std::memory_order_acquire)) {
+            while (m_held.load(std::memory_order_relaxed))
                 pause();
-            else
-                m_turn.wait(now, std::memory_order_acquire);
         }
     }
-    void pass(std::uint64_t block)
-    {
-        m_turn.store(block, std::memory_order_release);
-        m_turn.notify_all();
-    }
-    void stop() { pass(kStopped); }
-    bool stopped() const { return m_turn.load(std::memory_order_relaxed) == kStopped; }
+    void unlock() { m_held.store(false, std::memory_order_release); }
 
 private:
-    std::atomic<std::uint64_t> m_turn{0};
+    std::atomic<bool> m_held{false};
 };
 
 // Threads started away from the processor the starting thread runs on. Left
@@ -152,17 +140,59 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
     const std::size_t block = m_sizes.threadBlock;
     const std::size_t reach = m_sizes.reach;
     const bool validating = m_input == Encoding::Cp1250;
-    // Written only by the thread whose turn it is.
+    // Code page 1250 text is converted where it is read, in a block that is
+    // then written; every other text from `in` into one.
+    const bool inPlace = m_input == Encoding::Cp1250 && m_output == Encoding::Cp1250;
+
+    // A thread's buffers, and which of its two output blocks are free.
+    struct Worker
+    {
+        Buffers* buffers;
+        unsigned char* outputs[2];
+        std::atomic<unsigned> free{3}; // bit 0 and 1: the blocks; bit 2: stop
+    };
+    // A block converted, or found to hold nothing of its own, waiting its turn.
+    struct Block
+    {
+        enum class State : unsigned char { Converting, Ready, Empty, Failed } state = State::Converting;
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        std::uint64_t invalidAt = ConversionResult::kNone; // from the input's start
+        bool valid = true;                                 // code page 1250: as UTF-8
+        bool multiByte = false;
+        bool last = false; // the input ends with this block, at endPosition
+        std::uint64_t endPosition = 0;
+        int error = 0; // of a failed read
+        Worker* owner = nullptr;
+        unsigned output = 0;
+    };
+
+    // Written by the thread that writes, one at a time.
     ConversionResult result;
     bool valid = true;
     bool multiByte = false;
     bool reachedEnd = false;
     std::uint64_t endPosition = from;
-    // Read by all: once the input is known not to be UTF-8, nobody checks further.
-    std::atomic<bool> mayBeUtf8{validating};
+    // Under the lock: the blocks from `turn` on, by their number (a block is
+    // taken only while fewer than kAhead are before it, and each thread may
+    // just have checked that), and whether one is being written.
+    SpinLock lock;
+    std::vector<Block> waiting(kAhead + threads + 1);
+    const auto slot = [&](std::uint64_t k) -> Block& { return waiting[k % waiting.size()]; };
+    bool writing = false;
+    std::atomic<std::uint64_t> turn{0}; // changed under the lock
     std::atomic<std::uint64_t> nextBlock{0};
-    Turns turns;
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> mayBeUtf8{validating}; // once not, nobody checks further
+    std::vector<Worker*> workers;
 
+    const auto stop = [&] {
+        stopped.store(true, std::memory_order_relaxed);
+        for (Worker* worker : workers) {
+            worker->free.fetch_or(4);
+            worker->free.notify_all();
+        }
+    };
     // Reads until size bytes are in, the input ends or a read fails (-1).
     const auto readFully = [&](std::uint64_t position, unsigned char* into, std::size_t size) -> long {
         Source source{in, true, position};
@@ -179,85 +209,161 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         }
         return static_cast<long>(got);
     };
-    const auto note = [&](const quilmo::Utf8Validator& validator) {
-        valid = valid && validator.isValid();
-        multiByte = multiByte || validator.hasMultiByteSequence();
+    const auto note = [&](bool pieceValid, bool pieceMultiByte) {
+        valid = valid && pieceValid;
+        multiByte = multiByte || pieceMultiByte;
         if (!valid)
             mayBeUtf8.store(false, std::memory_order_relaxed);
     };
-    const auto finish = [&](std::uint64_t position) {
-        endPosition = position;
-        reachedEnd = true;
-        turns.stop();
-    };
-
-    const auto work = [&](Buffers& buffers) {
-        unsigned char* const data = buffers.in.get() + kPage;
-        bool lastWaitWasLong = false;
-        while (!turns.stopped()) {
-            const std::uint64_t k = nextBlock.fetch_add(1, std::memory_order_relaxed);
-            const std::uint64_t position = from + k * block;
-            const long got = readFully(position, data, block + reach);
-            if (got < 0) {
-                const int error = errno;
-                if (turns.waitFor(k, lastWaitWasLong)) {
-                    result.readError = error;
-                    turns.stop();
-                }
+    // Writes one block, as the one thread that writes.
+    const auto deliver = [&](const Block& done) {
+        if (done.state == Block::State::Failed) {
+            result.readError = done.error;
+            stop();
+            return;
+        }
+        if (done.state == Block::State::Ready) {
+            note(done.valid, done.multiByte);
+            if (done.invalidAt != ConversionResult::kNone &&
+                result.firstInvalidByte == ConversionResult::kNone)
+                result.firstInvalidByte = done.invalidAt;
+            if (!emit(out, done.data, done.size, report, result)) {
+                stop();
                 return;
             }
+        }
+        if (done.last) {
+            endPosition = done.endPosition;
+            reachedEnd = true;
+            stop();
+        }
+    };
+    // Writes the blocks that are ready, in order, unless another thread is
+    // writing. Called and returns with the lock held.
+    const auto writeReady = [&] {
+        if (writing)
+            return;
+        writing = true;
+        while (!stopped.load(std::memory_order_relaxed)) {
+            Block& next = slot(turn.load(std::memory_order_relaxed));
+            if (next.state == Block::State::Converting)
+                break;
+            const Block done = next;
+            next = Block();
+            turn.fetch_add(1, std::memory_order_relaxed);
+            lock.unlock();
+            deliver(done);
+            if (done.owner != nullptr) {
+                done.owner->free.fetch_or(1u << done.output);
+                done.owner->free.notify_one();
+            }
+            lock.lock();
+        }
+        writing = false;
+    };
+    const auto publish = [&](std::uint64_t k, const Block& done) {
+        lock.lock();
+        slot(k) = done;
+        writeReady();
+        lock.unlock();
+    };
+
+    const auto work = [&](Worker& worker) {
+        unsigned char* const data = worker.buffers->in.get() + kPage;
+        for (;;) {
+            // A free output block, and a place not too far ahead of the writing.
+            unsigned free;
+            while ((free = worker.free.load(std::memory_order_acquire)) == 0)
+                worker.free.wait(0, std::memory_order_acquire);
+            if ((free & 4) != 0 || stopped.load(std::memory_order_relaxed))
+                return;
+            while (nextBlock.load(std::memory_order_relaxed) >=
+                       turn.load(std::memory_order_relaxed) + kAhead &&
+                   !stopped.load(std::memory_order_relaxed))
+                nap();
+            const unsigned output = (free & 1) != 0 ? 0 : 1;
+            worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
+            unsigned char* const converted = worker.outputs[output];
+            const std::uint64_t k = nextBlock.fetch_add(1, std::memory_order_relaxed);
+
+            Block done;
+            done.owner = &worker;
+            done.output = output;
+            const std::uint64_t position = from + k * block;
+            unsigned char* const read = inPlace ? converted : data;
+            const long got = readFully(position, read, block + reach);
+            if (got < 0) {
+                done.state = Block::State::Failed;
+                done.error = errno;
+                publish(k, done);
+                return;
+            }
+            const auto keepNothing = [&] {
+                worker.free.fetch_or(1u << output, std::memory_order_relaxed);
+                done.owner = nullptr;
+            };
             const auto size = static_cast<std::size_t>(got);
-            if (size == 0 && k > 0)
-                return; // beyond the end: the block before ended the input
             std::size_t start = 0;
-            if (k > 0) {
-                start = firstCut(data, std::min(size, reach));
-                if (start == kNoCut)
-                    continue; // the text of a block before runs on through this one
+            if (k > 0)
+                start = size == 0 ? kNoCut : firstCut(read, std::min(size, reach));
+            if (start == kNoCut) {
+                // Beyond the end, or inside the text of a block before.
+                done.state = Block::State::Empty;
+                keepNothing();
+                publish(k, done);
+                continue;
             }
             std::size_t end = size;
             bool runsOn = false;
             if (size > block) {
-                const std::size_t cut = firstCut(data + block, size - block);
+                const std::size_t cut = firstCut(read + block, size - block);
                 if (cut != kNoCut)
                     end = block + cut;
                 else
                     runsOn = size == block + reach;
             }
-            quilmo::Utf8Validator validator;
             if (!runsOn) {
                 if (validating && mayBeUtf8.load(std::memory_order_relaxed)) {
+                    quilmo::Utf8Validator validator;
                     validator.feed(
-                        std::string_view(reinterpret_cast<const char*>(data + start), end - start));
+                        std::string_view(reinterpret_cast<const char*>(read + start), end - start));
                     validator.finish();
+                    done.valid = validator.isValid();
+                    done.multiByte = validator.hasMultiByteSequence();
                 }
-                const Piece piece = convertPiece(data + start, end - start, true, buffers.out.get());
-                if (!turns.waitFor(k, lastWaitWasLong))
-                    return;
-                note(validator);
-                if (piece.invalidAt != kNoCut && result.firstInvalidByte == ConversionResult::kNone)
-                    result.firstInvalidByte = position - from + start + piece.invalidAt;
-                if (!emit(out, piece.data, piece.size, report, result)) {
-                    turns.stop();
-                    return;
-                }
-                if (end == size) {
-                    finish(position + end);
-                    return;
-                }
-                turns.pass(k + 1);
+                const Piece piece = convertPiece(read + start, end - start, true, converted);
+                done.state = Block::State::Ready;
+                done.data = piece.data;
+                done.size = piece.size;
+                if (piece.invalidAt != kNoCut)
+                    done.invalidAt = position - from + start + piece.invalidAt;
+                done.last = end == size;
+                done.endPosition = position + end;
+                publish(k, done);
                 continue;
             }
-            // No cut within reach of the next block's start: find the first
-            // block that has one, and convert everything up to it in one go.
-            if (!turns.waitFor(k, lastWaitWasLong))
+            // No cut within reach of the next block's start: when this
+            // block's turn to be written comes, find the first block that has
+            // one and convert everything up to it in one go, as the writer.
+            for (;;) {
+                lock.lock();
+                if (stopped.load(std::memory_order_relaxed) ||
+                    (!writing && turn.load(std::memory_order_relaxed) == k))
+                    break;
+                lock.unlock();
+                nap();
+            }
+            if (stopped.load(std::memory_order_relaxed)) {
+                lock.unlock();
                 return;
-            std::uint64_t until = kStopped; // the input's end
-            std::uint64_t next = k + 1;
-            for (;; ++next) {
-                const long seen = readFully(from + next * block, buffers.out.get(), reach);
+            }
+            writing = true;
+            lock.unlock();
+            std::uint64_t until = kToTheEnd;
+            for (std::uint64_t next = k + 1;; ++next) {
+                const long seen = readFully(from + next * block, converted, reach);
                 const std::size_t cut =
-                    seen <= 0 ? kNoCut : firstCut(buffers.out.get(), static_cast<std::size_t>(seen));
+                    seen <= 0 ? kNoCut : firstCut(converted, static_cast<std::size_t>(seen));
                 if (cut != kNoCut) {
                     until = from + next * block + cut;
                     break;
@@ -266,37 +372,81 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
                     break;
             }
             Source rest{in, true, position + start, until};
-            stream(rest, buffers, block, position + start - from, out, report, validator, result);
-            if (result.readError != 0 || result.writeError != 0) {
-                turns.stop();
-                return;
-            }
+            quilmo::Utf8Validator validator;
+            stream(rest, worker.buffers->in.get(), converted, block, position + start - from, out, report,
+                   validator, result);
             validator.finish();
-            note(validator);
-            if (until == kStopped) {
-                finish(rest.position);
+            note(validator.isValid(), validator.hasMultiByteSequence());
+            worker.free.fetch_or(1u << output, std::memory_order_relaxed);
+            lock.lock();
+            writing = false;
+            if (result.readError != 0 || result.writeError != 0) {
+                lock.unlock();
+                stop();
                 return;
             }
-            turns.pass(next);
+            slot(k) = Block();
+            turn.fetch_add(1, std::memory_order_relaxed);
+            if (until == kToTheEnd) {
+                lock.unlock();
+                endPosition = rest.position;
+                reachedEnd = true;
+                stop();
+                return;
+            }
+            writeReady();
+            lock.unlock();
         }
     };
 
-    std::vector<Buffers> buffers;
+    // The buffers: this thread's own, with a second output block, and a set
+    // for each helper.
+    if (!m_buffers.spare)
+        m_buffers.spare.reset(newSpareBlock(m_buffers.outSize));
+    std::deque<Buffers> helperBuffers;
+    std::deque<Worker> pool;
+    pool.emplace_back();
+    pool.back().buffers = &m_buffers;
+    try {
+        for (unsigned i = 1; i < threads; ++i) {
+            Buffers& buffers = helperBuffers.emplace_back(block, reach);
+            buffers.spare.reset(newSpareBlock(buffers.outSize));
+            pool.emplace_back();
+            pool.back().buffers = &buffers;
+        }
+    } catch (const std::bad_alloc&) {
+        // Fewer threads than asked for: the ones there are do the work.
+    }
+    for (Worker& worker : pool) {
+        worker.outputs[0] = worker.buffers->out.get();
+        worker.outputs[1] = worker.buffers->spare.get();
+        workers.push_back(&worker);
+    }
+    // A thread that runs out of memory (the report's table grows) stops them
+    // all; the input counts as unread.
+    std::atomic<bool> outOfMemory{false};
+    const auto guarded = [&](Worker& worker) {
+        try {
+            work(worker);
+        } catch (const std::bad_alloc&) {
+            outOfMemory.store(true);
+            stop();
+        }
+    };
     std::vector<std::function<void()>> jobs;
-    buffers.reserve(threads - 1);
-    jobs.reserve(threads - 1);
+    jobs.reserve(pool.size());
     {
         HelperThreads helpers;
-        try {
-            for (unsigned i = 1; i < threads; ++i) {
-                buffers.emplace_back(block, reach);
-                jobs.emplace_back([&work, &buffers = buffers.back()] { work(buffers); });
-                if (!helpers.start(jobs.back()))
-                    break; // fewer threads than asked for: the ones there are do the work
-            }
-        } catch (const std::bad_alloc&) {
+        for (std::size_t i = 1; i < pool.size(); ++i) {
+            jobs.emplace_back([&guarded, &worker = pool[i]] { guarded(worker); });
+            if (!helpers.start(jobs.back()))
+                break;
         }
-        work(m_buffers);
+        guarded(pool.front());
+    }
+    if (outOfMemory.load() && result.readError == 0 && result.writeError == 0) {
+        result.readError = ENOMEM;
+        return result;
     }
     if (reachedEnd) {
         ::lseek(in, static_cast<off_t>(endPosition), SEEK_SET);
