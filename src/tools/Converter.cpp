@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <new>
 #ifndef _WIN32
 #include <sched.h>
 #endif
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ constexpr std::size_t kPage = 4096;
 // it, so the next block is contiguous.
 constexpr std::size_t kReadAt = kPage;
 constexpr std::size_t kCarriedOver = 4;
+constexpr int kPipeSize = 1 << 20;
 
 unsigned char* newPageAlignedBlock(std::size_t size)
 {
@@ -47,6 +50,28 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
     }
     return true;
 }
+
+#ifndef _WIN32
+bool writeAll(int fd, iovec* pieces, int count)
+{
+    while (count > 0) {
+        ssize_t written = ::writev(fd, pieces, std::min(count, IOV_MAX));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        // Past the pieces written whole, into the one written in part.
+        for (; count > 0 && static_cast<std::size_t>(written) >= pieces->iov_len; ++pieces, --count)
+            written -= static_cast<ssize_t>(pieces->iov_len);
+        if (count > 0) {
+            pieces->iov_base = static_cast<unsigned char*>(pieces->iov_base) + written;
+            pieces->iov_len -= static_cast<std::size_t>(written);
+        }
+    }
+    return true;
+}
+#endif
 
 void Converter::PageAlignedDelete::operator()(unsigned char* block) const
 {
@@ -170,11 +195,25 @@ void Converter::stream(Source& source, unsigned char* in, unsigned char* convert
 ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
 {
 #ifndef _WIN32
-    struct stat status;
-    if (m_threads > 1 && ::fstat(in, &status) == 0 && S_ISREG(status.st_mode)) {
+    struct stat input;
+    struct stat output;
+    const bool inputKnown = ::fstat(in, &input) == 0;
+    const bool outputKnown = ::fstat(out, &output) == 0;
+    // A pipe holds 64 KiB unless told otherwise: the writer and the reader
+    // then wait for each other every half block, which costs more than the
+    // conversion. Grown as far as the system lets a user (1 MiB by default),
+    // or left as it is.
+    if (inputKnown && S_ISFIFO(input.st_mode))
+        ::fcntl(in, F_SETPIPE_SZ, kPipeSize);
+    if (outputKnown && S_ISFIFO(output.st_mode))
+        ::fcntl(out, F_SETPIPE_SZ, kPipeSize);
+    // Threads for a regular file, unless the output is one too: the file
+    // system writes a file at a pace of its own, which threads only slow.
+    if (m_threads > 1 && inputKnown && S_ISREG(input.st_mode) && outputKnown && !S_ISREG(output.st_mode) &&
+        !S_ISBLK(output.st_mode)) {
         const off_t from = ::lseek(in, 0, SEEK_CUR);
         const std::uint64_t size =
-            from < 0 || status.st_size <= from ? 0 : static_cast<std::uint64_t>(status.st_size - from);
+            from < 0 || input.st_size <= from ? 0 : static_cast<std::uint64_t>(input.st_size - from);
         const std::uint64_t blocks = size / m_sizes.threadBlock;
         if (size >= m_sizes.threadsFrom && blocks >= 2)
             return convertInParallel(in, static_cast<std::uint64_t>(from),

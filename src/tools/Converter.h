@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#ifndef _WIN32
+#include <sys/uio.h>
+#endif
 
 namespace quilmo_convert {
 
@@ -124,5 +127,10 @@ private:
 
 // Writes all of data to fd. False with errno set on failure.
 bool writeAll(int fd, const unsigned char* data, std::size_t size);
+#ifndef _WIN32
+// The same for pieces, in order, with as few calls as writev() takes them in;
+// the pieces are used up.
+bool writeAll(int fd, iovec* pieces, int count);
+#endif
 
 } // namespace quilmo_convert

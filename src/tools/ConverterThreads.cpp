@@ -21,6 +21,8 @@
 
 #include "Converter.h"
 
+#include "NonAsciiReport.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -30,6 +32,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string_view>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +46,8 @@ constexpr std::size_t kNoCut = std::string_view::npos;
 constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
 // How far the blocks being read may run ahead of the one being written.
 constexpr std::uint64_t kAhead = 64;
+// The most blocks written at once.
+constexpr int kGathered = 8;
 
 void pause()
 {
@@ -154,7 +159,13 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
     // A block converted, or found to hold nothing of its own, waiting its turn.
     struct Block
     {
-        enum class State : unsigned char { Converting, Ready, Empty, Failed } state = State::Converting;
+        enum class State : unsigned char {
+            Converting,
+            Streaming,
+            Ready,
+            Empty,
+            Failed
+        } state = State::Converting;
         const unsigned char* data = nullptr;
         std::size_t size = 0;
         std::uint64_t invalidAt = ConversionResult::kNone; // from the input's start
@@ -215,28 +226,46 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         if (!valid)
             mayBeUtf8.store(false, std::memory_order_relaxed);
     };
-    // Writes one block, as the one thread that writes.
-    const auto deliver = [&](const Block& done) {
-        if (done.state == Block::State::Failed) {
-            result.readError = done.error;
-            stop();
-            return;
-        }
-        if (done.state == Block::State::Ready) {
-            note(done.valid, done.multiByte);
-            if (done.invalidAt != ConversionResult::kNone &&
-                result.firstInvalidByte == ConversionResult::kNone)
-                result.firstInvalidByte = done.invalidAt;
-            if (!emit(out, done.data, done.size, report, result)) {
+    // Writes blocks that came in turn, in one system call: fewer and larger
+    // writes than one a block, which a file system takes several times faster.
+    // As the one thread that writes.
+    const auto deliver = [&](const Block* blocks, std::size_t count) {
+        iovec pieces[kGathered];
+        int gathered = 0;
+        const auto flush = [&] {
+            if (gathered > 0 && result.writeError == 0 && !writeAll(out, pieces, gathered))
+                result.writeError = errno;
+            gathered = 0;
+            return result.writeError == 0;
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            const Block& done = blocks[i];
+            if (done.state == Block::State::Failed) {
+                flush();
+                result.readError = done.error;
+                stop();
+                return;
+            }
+            if (done.state == Block::State::Ready) {
+                note(done.valid, done.multiByte);
+                if (done.invalidAt != ConversionResult::kNone &&
+                    result.firstInvalidByte == ConversionResult::kNone)
+                    result.firstInvalidByte = done.invalidAt;
+                if (report != nullptr)
+                    report->add(done.data, done.size);
+                pieces[gathered++] = {const_cast<unsigned char*>(done.data), done.size};
+            }
+            if (done.last) {
+                if (flush()) {
+                    endPosition = done.endPosition;
+                    reachedEnd = true;
+                }
                 stop();
                 return;
             }
         }
-        if (done.last) {
-            endPosition = done.endPosition;
-            reachedEnd = true;
+        if (!flush())
             stop();
-        }
     };
     // Writes the blocks that are ready, in order, unless another thread is
     // writing. Called and returns with the lock held.
@@ -244,18 +273,32 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         if (writing)
             return;
         writing = true;
+        Block blocks[kGathered];
         while (!stopped.load(std::memory_order_relaxed)) {
-            Block& next = slot(turn.load(std::memory_order_relaxed));
-            if (next.state == Block::State::Converting)
+            std::size_t count = 0;
+            while (count < kGathered) {
+                const std::uint64_t k = turn.load(std::memory_order_relaxed);
+                Block& next = slot(k);
+                if (next.state == Block::State::Converting || next.state == Block::State::Streaming)
+                    break;
+                // A block alone waits for the next: a file system takes one
+                // write of two blocks much faster than two writes.
+                if (count == 0 && !next.last && next.state != Block::State::Failed &&
+                    slot(k + 1).state == Block::State::Converting)
+                    break;
+                blocks[count++] = next;
+                next = Block();
+                turn.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (count == 0)
                 break;
-            const Block done = next;
-            next = Block();
-            turn.fetch_add(1, std::memory_order_relaxed);
             lock.unlock();
-            deliver(done);
-            if (done.owner != nullptr) {
-                done.owner->free.fetch_or(1u << done.output);
-                done.owner->free.notify_one();
+            deliver(blocks, count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (blocks[i].owner != nullptr) {
+                    blocks[i].owner->free.fetch_or(1u << blocks[i].output);
+                    blocks[i].owner->free.notify_one();
+                }
             }
             lock.lock();
         }
@@ -345,6 +388,10 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
             // No cut within reach of the next block's start: when this
             // block's turn to be written comes, find the first block that has
             // one and convert everything up to it in one go, as the writer.
+            lock.lock();
+            slot(k).state = Block::State::Streaming;
+            writeReady(); // the block before may be waiting for this one
+            lock.unlock();
             for (;;) {
                 lock.lock();
                 if (stopped.load(std::memory_order_relaxed) ||
