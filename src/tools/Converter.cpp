@@ -109,8 +109,7 @@ long Converter::Source::read(unsigned char* into, std::size_t size)
 }
 
 Converter::Converter(const Options& options, const quilmo::PairTable& table, BlockSizes sizes)
-    : m_input(options.input), m_output(options.output),
-      m_threads(options.threads == 0 ? defaultThreads() : options.threads), m_sizes(sizes),
+    : m_input(options.input), m_output(options.output), m_threadsAsked(options.threads), m_sizes(sizes),
       m_bytes(quilmo::composeByteMap(table)), m_characters(m_bytes),
       m_buffers(std::max(m_sizes.block, m_sizes.threadBlock), m_sizes.reach)
 {
@@ -207,17 +206,22 @@ ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
         ::fcntl(in, F_SETPIPE_SZ, kPipeSize);
     if (outputKnown && S_ISFIFO(output.st_mode))
         ::fcntl(out, F_SETPIPE_SZ, kPipeSize);
-    // Threads for a regular file, unless the output is one too: the file
-    // system writes a file at a pace of its own, which threads only slow.
-    if (m_threads > 1 && inputKnown && S_ISREG(input.st_mode) && outputKnown && !S_ISREG(output.st_mode) &&
-        !S_ISBLK(output.st_mode)) {
+    // Threads for a regular file, when asked for; unasked, only when the
+    // output costs nothing to write (/dev/null, as when only --check's
+    // verdict is wanted) or a terminal. A file or a pipe is written at a pace
+    // of its own, bounded by the kernel's copying: threads were measured to
+    // slow both (a file 5%, a pipe 7% with two threads and 20% with four).
+    const unsigned threads = m_threadsAsked != 0                      ? m_threadsAsked
+                             : outputKnown && S_ISCHR(output.st_mode) ? defaultThreads()
+                                                                      : 1;
+    if (threads > 1 && inputKnown && S_ISREG(input.st_mode)) {
         const off_t from = ::lseek(in, 0, SEEK_CUR);
         const std::uint64_t size =
             from < 0 || input.st_size <= from ? 0 : static_cast<std::uint64_t>(input.st_size - from);
         const std::uint64_t blocks = size / m_sizes.threadBlock;
         if (size >= m_sizes.threadsFrom && blocks >= 2)
             return convertInParallel(in, static_cast<std::uint64_t>(from),
-                                     static_cast<unsigned>(std::min<std::uint64_t>(m_threads, blocks)), out,
+                                     static_cast<unsigned>(std::min<std::uint64_t>(threads, blocks)), out,
                                      report);
     }
 #endif

@@ -43,9 +43,9 @@ struct BlockSizes
 };
 
 // Streams one input after another through the table in fixed-size blocks,
-// so memory use does not grow with the input. A regular file of several
-// blocks is converted on up to `threads` threads at once, each reading and
-// converting blocks of its own; the output is the same, in the same order.
+// so memory use does not grow with the input. A large regular file may be
+// converted on several threads at once, each reading and converting blocks
+// of its own; the output is the same, in the same order.
 class Converter
 {
 public:
@@ -56,8 +56,9 @@ public:
     // report when there is one.
     ConversionResult convert(int in, int out, NonAsciiReport* report);
 
-    // The threads an input is converted on unless --threads says otherwise:
-    // the processors this program may run on, at most kMostThreads.
+    // The threads a large file is converted on, unless --threads says
+    // otherwise, when its output is discarded or a terminal: the processors
+    // this program may run on, at most kMostThreads.
     static unsigned defaultThreads();
     static constexpr unsigned kMostThreads = 4;
 
@@ -118,7 +119,7 @@ private:
 
     Encoding m_input;
     Encoding m_output;
-    unsigned m_threads;
+    unsigned m_threadsAsked; // 0: as the output suits
     BlockSizes m_sizes;
     quilmo::ByteMap m_bytes;
     quilmo::CharacterMap m_characters;

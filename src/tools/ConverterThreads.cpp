@@ -161,9 +161,9 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
     {
         enum class State : unsigned char {
             Converting,
-            Streaming,
             Ready,
             Empty,
+            RunsOn,
             Failed
         } state = State::Converting;
         const unsigned char* data = nullptr;
@@ -173,26 +173,27 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         bool multiByte = false;
         bool last = false; // the input ends with this block, at endPosition
         std::uint64_t endPosition = 0;
-        int error = 0; // of a failed read
+        std::uint64_t runsFrom = 0; // RunsOn: where its text starts
+        int error = 0;              // of a failed read
         Worker* owner = nullptr;
         unsigned output = 0;
     };
 
-    // Written by the thread that writes, one at a time.
+    // Written by this thread alone, the one that writes.
     ConversionResult result;
     bool valid = true;
     bool multiByte = false;
     bool reachedEnd = false;
     std::uint64_t endPosition = from;
-    // Under the lock: the blocks from `turn` on, by their number (a block is
+    // The blocks from `turn` on, by their number, under the lock (a block is
     // taken only while fewer than kAhead are before it, and each thread may
-    // just have checked that), and whether one is being written.
+    // just have checked that). `turn` moves on in this thread alone.
     SpinLock lock;
     std::vector<Block> waiting(kAhead + threads + 1);
     const auto slot = [&](std::uint64_t k) -> Block& { return waiting[k % waiting.size()]; };
-    bool writing = false;
-    std::atomic<std::uint64_t> turn{0}; // changed under the lock
+    std::atomic<std::uint64_t> turn{0};
     std::atomic<std::uint64_t> nextBlock{0};
+    std::atomic<unsigned> published{0}; // counts the blocks handed in, to wake this thread
     std::atomic<bool> stopped{false};
     std::atomic<bool> mayBeUtf8{validating}; // once not, nobody checks further
     std::vector<Worker*> workers;
@@ -220,15 +221,111 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         }
         return static_cast<long>(got);
     };
+    const auto mayTakeBlock = [&](const Worker& worker) {
+        return (worker.free.load(std::memory_order_acquire) & 3) != 0 &&
+               nextBlock.load(std::memory_order_relaxed) < turn.load(std::memory_order_relaxed) + kAhead;
+    };
+
+    // Takes the next block, reads and converts it into a free output block of
+    // the worker's, and hands it in.
+    const auto convertNext = [&](Worker& worker) {
+        const unsigned output = (worker.free.load(std::memory_order_acquire) & 1) != 0 ? 0 : 1;
+        worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
+        unsigned char* const converted = worker.outputs[output];
+        const std::uint64_t k = nextBlock.fetch_add(1, std::memory_order_relaxed);
+        Block done;
+        done.owner = &worker;
+        done.output = output;
+        const auto keepNothing = [&] {
+            worker.free.fetch_or(1u << output, std::memory_order_relaxed);
+            done.owner = nullptr;
+        };
+        const std::uint64_t position = from + k * block;
+        unsigned char* const read = inPlace ? converted : worker.buffers->in.get() + kPage;
+        const long got = readFully(position, read, block + reach);
+        const auto size = static_cast<std::size_t>(std::max(got, 0L));
+        std::size_t start = 0;
+        if (k > 0)
+            start = size == 0 ? kNoCut : firstCut(read, std::min(size, reach));
+        std::size_t end = size;
+        bool runsOn = false;
+        if (size > block) {
+            const std::size_t cut = firstCut(read + block, size - block);
+            if (cut != kNoCut)
+                end = block + cut;
+            else
+                runsOn = size == block + reach;
+        }
+        if (got < 0) {
+            done.state = Block::State::Failed;
+            done.error = errno;
+            keepNothing();
+        } else if (start == kNoCut) {
+            // Beyond the end, or inside the text of a block before.
+            done.state = Block::State::Empty;
+            keepNothing();
+        } else if (runsOn) {
+            // No cut within reach of the next block's start: the writing
+            // thread converts this block's text on when its turn comes.
+            done.state = Block::State::RunsOn;
+            done.runsFrom = position + start;
+            keepNothing();
+        } else {
+            if (validating && mayBeUtf8.load(std::memory_order_relaxed)) {
+                quilmo::Utf8Validator validator;
+                validator.feed(std::string_view(reinterpret_cast<const char*>(read + start), end - start));
+                validator.finish();
+                done.valid = validator.isValid();
+                done.multiByte = validator.hasMultiByteSequence();
+            }
+            const Piece piece = convertPiece(read + start, end - start, true, converted);
+            done.state = Block::State::Ready;
+            done.data = piece.data;
+            done.size = piece.size;
+            if (piece.invalidAt != kNoCut)
+                done.invalidAt = position - from + start + piece.invalidAt;
+            done.last = end == size;
+            done.endPosition = position + end;
+        }
+        lock.lock();
+        slot(k) = done;
+        lock.unlock();
+        published.fetch_add(1, std::memory_order_release);
+        published.notify_one();
+        return done.state != Block::State::Failed;
+    };
+
+    // The helpers convert blocks for as long as they have output blocks free.
+    const auto help = [&](Worker& worker) {
+        for (;;) {
+            unsigned free;
+            while ((free = worker.free.load(std::memory_order_acquire)) == 0)
+                worker.free.wait(0, std::memory_order_acquire);
+            if ((free & 4) != 0 || stopped.load(std::memory_order_relaxed))
+                return;
+            while (!mayTakeBlock(worker) && !stopped.load(std::memory_order_relaxed))
+                nap();
+            if (stopped.load(std::memory_order_relaxed) || !convertNext(worker))
+                return;
+        }
+    };
+
+    // This thread writes: every block in turn, gathered into one system call
+    // where several are ready (fewer and larger writes, which a pipe or a file
+    // system takes much faster), converting blocks of its own in between.
+    Worker* self = nullptr;
+    PageAlignedBlock streamed; // for the text of a block that runs on
     const auto note = [&](bool pieceValid, bool pieceMultiByte) {
         valid = valid && pieceValid;
         multiByte = multiByte || pieceMultiByte;
         if (!valid)
             mayBeUtf8.store(false, std::memory_order_relaxed);
     };
-    // Writes blocks that came in turn, in one system call: fewer and larger
-    // writes than one a block, which a file system takes several times faster.
-    // As the one thread that writes.
+    const auto finish = [&](std::uint64_t position) {
+        endPosition = position;
+        reachedEnd = true;
+        stop();
+    };
     const auto deliver = [&](const Block* blocks, std::size_t count) {
         iovec pieces[kGathered];
         int gathered = 0;
@@ -256,193 +353,104 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
                 pieces[gathered++] = {const_cast<unsigned char*>(done.data), done.size};
             }
             if (done.last) {
-                if (flush()) {
-                    endPosition = done.endPosition;
-                    reachedEnd = true;
-                }
-                stop();
+                if (flush())
+                    finish(done.endPosition);
+                else
+                    stop();
                 return;
             }
         }
         if (!flush())
             stop();
     };
-    // Writes the blocks that are ready, in order, unless another thread is
-    // writing. Called and returns with the lock held.
-    const auto writeReady = [&] {
-        if (writing)
-            return;
-        writing = true;
-        Block blocks[kGathered];
+    // Converts the text of a block with no cut near its end: up to the first
+    // cut near the start of a block after it, or to the input's end.
+    const auto runOn = [&](std::uint64_t k, const Block& first) {
+        if (!streamed)
+            streamed.reset(newSpareBlock(m_buffers.outSize));
+        std::uint64_t until = kToTheEnd;
+        for (std::uint64_t next = k + 1;; ++next) {
+            const long seen = readFully(from + next * block, streamed.get(), reach);
+            const std::size_t cut =
+                seen <= 0 ? kNoCut : firstCut(streamed.get(), static_cast<std::size_t>(seen));
+            if (cut != kNoCut) {
+                until = from + next * block + cut;
+                break;
+            }
+            if (seen < static_cast<long>(reach))
+                break;
+        }
+        Source rest{in, true, first.runsFrom, until};
+        quilmo::Utf8Validator validator;
+        stream(rest, self->buffers->in.get(), streamed.get(), block, first.runsFrom - from, out, report,
+               validator, result);
+        validator.finish();
+        note(validator.isValid(), validator.hasMultiByteSequence());
+        if (result.readError != 0 || result.writeError != 0)
+            stop();
+        else if (until == kToTheEnd)
+            finish(rest.position);
+    };
+    const auto write = [&] {
         while (!stopped.load(std::memory_order_relaxed)) {
+            Block blocks[kGathered];
             std::size_t count = 0;
+            const std::uint64_t first = turn.load(std::memory_order_relaxed);
+            lock.lock();
             while (count < kGathered) {
                 const std::uint64_t k = turn.load(std::memory_order_relaxed);
                 Block& next = slot(k);
-                if (next.state == Block::State::Converting || next.state == Block::State::Streaming)
+                if (next.state == Block::State::Converting ||
+                    (next.state == Block::State::RunsOn && count > 0))
                     break;
-                // A block alone waits for the next: a file system takes one
-                // write of two blocks much faster than two writes.
-                if (count == 0 && !next.last && next.state != Block::State::Failed &&
-                    slot(k + 1).state == Block::State::Converting)
+                // A block alone waits for the next while this thread has
+                // work of its own: one write of two blocks is much faster
+                // than two writes.
+                if (count == 0 && (next.state == Block::State::Ready || next.state == Block::State::Empty) &&
+                    !next.last && slot(k + 1).state == Block::State::Converting && mayTakeBlock(*self))
                     break;
                 blocks[count++] = next;
                 next = Block();
-                turn.fetch_add(1, std::memory_order_relaxed);
+                turn.store(k + 1, std::memory_order_relaxed);
+                if (blocks[count - 1].state == Block::State::RunsOn)
+                    break;
             }
-            if (count == 0)
-                break;
             lock.unlock();
-            deliver(blocks, count);
+            if (count == 0)
+                return;
+            if (blocks[0].state == Block::State::RunsOn)
+                runOn(first, blocks[0]);
+            else
+                deliver(blocks, count);
             for (std::size_t i = 0; i < count; ++i) {
                 if (blocks[i].owner != nullptr) {
                     blocks[i].owner->free.fetch_or(1u << blocks[i].output);
                     blocks[i].owner->free.notify_one();
                 }
             }
-            lock.lock();
         }
-        writing = false;
     };
-    const auto publish = [&](std::uint64_t k, const Block& done) {
-        lock.lock();
-        slot(k) = done;
-        writeReady();
-        lock.unlock();
-    };
-
-    const auto work = [&](Worker& worker) {
-        unsigned char* const data = worker.buffers->in.get() + kPage;
-        for (;;) {
-            // A free output block, and a place not too far ahead of the writing.
-            unsigned free;
-            while ((free = worker.free.load(std::memory_order_acquire)) == 0)
-                worker.free.wait(0, std::memory_order_acquire);
-            if ((free & 4) != 0 || stopped.load(std::memory_order_relaxed))
+    const auto lead = [&](Worker& worker) {
+        self = &worker;
+        while (!stopped.load(std::memory_order_relaxed)) {
+            const unsigned seen = published.load(std::memory_order_acquire);
+            write();
+            if (stopped.load(std::memory_order_relaxed))
                 return;
-            while (nextBlock.load(std::memory_order_relaxed) >=
-                       turn.load(std::memory_order_relaxed) + kAhead &&
-                   !stopped.load(std::memory_order_relaxed))
-                nap();
-            const unsigned output = (free & 1) != 0 ? 0 : 1;
-            worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
-            unsigned char* const converted = worker.outputs[output];
-            const std::uint64_t k = nextBlock.fetch_add(1, std::memory_order_relaxed);
-
-            Block done;
-            done.owner = &worker;
-            done.output = output;
-            const std::uint64_t position = from + k * block;
-            unsigned char* const read = inPlace ? converted : data;
-            const long got = readFully(position, read, block + reach);
-            if (got < 0) {
-                done.state = Block::State::Failed;
-                done.error = errno;
-                publish(k, done);
-                return;
-            }
-            const auto keepNothing = [&] {
-                worker.free.fetch_or(1u << output, std::memory_order_relaxed);
-                done.owner = nullptr;
-            };
-            const auto size = static_cast<std::size_t>(got);
-            std::size_t start = 0;
-            if (k > 0)
-                start = size == 0 ? kNoCut : firstCut(read, std::min(size, reach));
-            if (start == kNoCut) {
-                // Beyond the end, or inside the text of a block before.
-                done.state = Block::State::Empty;
-                keepNothing();
-                publish(k, done);
+            if (mayTakeBlock(worker)) {
+                convertNext(worker);
                 continue;
             }
-            std::size_t end = size;
-            bool runsOn = false;
-            if (size > block) {
-                const std::size_t cut = firstCut(read + block, size - block);
-                if (cut != kNoCut)
-                    end = block + cut;
-                else
-                    runsOn = size == block + reach;
+            // The block whose turn it is is still being converted: a few
+            // microseconds, as a rule, so wait awake for it a while.
+            const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+            bool handedIn = false;
+            while (!handedIn && std::chrono::steady_clock::now() < sleepAfter) {
+                pause();
+                handedIn = published.load(std::memory_order_acquire) != seen;
             }
-            if (!runsOn) {
-                if (validating && mayBeUtf8.load(std::memory_order_relaxed)) {
-                    quilmo::Utf8Validator validator;
-                    validator.feed(
-                        std::string_view(reinterpret_cast<const char*>(read + start), end - start));
-                    validator.finish();
-                    done.valid = validator.isValid();
-                    done.multiByte = validator.hasMultiByteSequence();
-                }
-                const Piece piece = convertPiece(read + start, end - start, true, converted);
-                done.state = Block::State::Ready;
-                done.data = piece.data;
-                done.size = piece.size;
-                if (piece.invalidAt != kNoCut)
-                    done.invalidAt = position - from + start + piece.invalidAt;
-                done.last = end == size;
-                done.endPosition = position + end;
-                publish(k, done);
-                continue;
-            }
-            // No cut within reach of the next block's start: when this
-            // block's turn to be written comes, find the first block that has
-            // one and convert everything up to it in one go, as the writer.
-            lock.lock();
-            slot(k).state = Block::State::Streaming;
-            writeReady(); // the block before may be waiting for this one
-            lock.unlock();
-            for (;;) {
-                lock.lock();
-                if (stopped.load(std::memory_order_relaxed) ||
-                    (!writing && turn.load(std::memory_order_relaxed) == k))
-                    break;
-                lock.unlock();
-                nap();
-            }
-            if (stopped.load(std::memory_order_relaxed)) {
-                lock.unlock();
-                return;
-            }
-            writing = true;
-            lock.unlock();
-            std::uint64_t until = kToTheEnd;
-            for (std::uint64_t next = k + 1;; ++next) {
-                const long seen = readFully(from + next * block, converted, reach);
-                const std::size_t cut =
-                    seen <= 0 ? kNoCut : firstCut(converted, static_cast<std::size_t>(seen));
-                if (cut != kNoCut) {
-                    until = from + next * block + cut;
-                    break;
-                }
-                if (seen < static_cast<long>(reach))
-                    break;
-            }
-            Source rest{in, true, position + start, until};
-            quilmo::Utf8Validator validator;
-            stream(rest, worker.buffers->in.get(), converted, block, position + start - from, out, report,
-                   validator, result);
-            validator.finish();
-            note(validator.isValid(), validator.hasMultiByteSequence());
-            worker.free.fetch_or(1u << output, std::memory_order_relaxed);
-            lock.lock();
-            writing = false;
-            if (result.readError != 0 || result.writeError != 0) {
-                lock.unlock();
-                stop();
-                return;
-            }
-            slot(k) = Block();
-            turn.fetch_add(1, std::memory_order_relaxed);
-            if (until == kToTheEnd) {
-                lock.unlock();
-                endPosition = rest.position;
-                reachedEnd = true;
-                stop();
-                return;
-            }
-            writeReady();
-            lock.unlock();
+            if (!handedIn)
+                published.wait(seen, std::memory_order_acquire);
         }
     };
 
@@ -469,31 +477,21 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         worker.outputs[1] = worker.buffers->spare.get();
         workers.push_back(&worker);
     }
-    // A thread that runs out of memory (the report's table grows) stops them
-    // all; the input counts as unread.
-    std::atomic<bool> outOfMemory{false};
-    const auto guarded = [&](Worker& worker) {
-        try {
-            work(worker);
-        } catch (const std::bad_alloc&) {
-            outOfMemory.store(true);
-            stop();
-        }
-    };
     std::vector<std::function<void()>> jobs;
     jobs.reserve(pool.size());
     {
         HelperThreads helpers;
         for (std::size_t i = 1; i < pool.size(); ++i) {
-            jobs.emplace_back([&guarded, &worker = pool[i]] { guarded(worker); });
+            jobs.emplace_back([&help, &worker = pool[i]] { help(worker); });
             if (!helpers.start(jobs.back()))
                 break;
         }
-        guarded(pool.front());
-    }
-    if (outOfMemory.load() && result.readError == 0 && result.writeError == 0) {
-        result.readError = ENOMEM;
-        return result;
+        try {
+            lead(pool.front());
+        } catch (...) {
+            stop(); // the helpers end before the error goes on
+            throw;
+        }
     }
     if (reachedEnd) {
         ::lseek(in, static_cast<off_t>(endPosition), SEEK_SET);

@@ -27,7 +27,7 @@ struct Options
     bool recursive = false;   // -r
     bool dryRun = false;      // -n
     bool verbose = false;     // -v
-    unsigned threads = 0;     // --threads; 0 for as many as the processors (at most 4)
+    unsigned threads = 0;     // --threads; 0 for as the output suits
     std::vector<std::string> files;
 };
 
