@@ -92,7 +92,7 @@ run_convert() { # path, threads, options and file
 }
 
 echo "== End to end, median of 5 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
-echo "(quilmo-convert by default converts a file of 8 MiB or more on $threads threads here; 1 thread beside it)"
+echo "(output to /dev/null: quilmo-convert converts a file of 8 MiB or more on $threads threads here by default; 1 thread beside it)"
 declare -A t
 t[cat,utf8]=$(median_of_five cat "$utf8")
 t[cat,cp1250]=$(median_of_five cat "$cp1250")
@@ -159,6 +159,25 @@ for n in "$threads" 1; do
     fastest="${paths[-1]}"
     ratio "$fastest, $label: iconv time / UTF-8 time" "${t[iconv,utf8]}" "${t[$fastest/$n,utf8]}" ">=" 50
 done
+echo
+
+# Into outputs that cost something to write: a pipe (to wc -c) and a new
+# file, which quilmo-convert writes on one thread (more measured slower).
+echo "== Into a pipe and into a file, median of 5 (UTF-8 file) =="
+run_cat_pipe() { cat "$utf8" | wc -c; }
+run_convert_pipe() { "$bin/quilmo-convert" "$utf8" | wc -c; }
+run_cp() { rm -f "$work/copy"; cp "$utf8" "$work/copy"; }
+run_convert_file() { rm -f "$work/copy"; "$bin/quilmo-convert" "$utf8" -o "$work/copy"; }
+pipe_cat=$(median_of_five run_cat_pipe)
+pipe_convert=$(median_of_five run_convert_pipe)
+file_cp=$(median_of_five run_cp)
+file_convert=$(median_of_five run_convert_file)
+rm -f "$work/copy"
+printf '%-52s %9s %7s\n' "command" "ms" "x ref"
+printf '%-52s %s\n' "cat FILE | wc -c" "$(cell "$pipe_cat" "$pipe_cat")"
+printf '%-52s %s\n' "quilmo-convert FILE | wc -c" "$(cell "$pipe_convert" "$pipe_cat")"
+printf '%-52s %s\n' "cp FILE NEW" "$(cell "$file_cp" "$file_cp")"
+printf '%-52s %s\n' "quilmo-convert FILE -o NEW (written safely: fsync)" "$(cell "$file_convert" "$file_cp")"
 echo
 
 # Peak memory does not grow with the input: the blocks are of a fixed size.
