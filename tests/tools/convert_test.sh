@@ -104,6 +104,27 @@ check "a pipe converts as a file does" "$work/expected" "$work/out"
 { head -c 5 >/dev/null; "$convert" 2>/dev/null; } <"$work/mixed-large" | cat >"$work/out"
 tail -c +6 "$work/mixed-large" | "$convert" >"$work/expected" 2>/dev/null
 check "a file on standard input is converted from where it stands" "$work/expected" "$work/out"
+# Pipes are grown to 1 MiB (where the system allows that much), the output's
+# and the input's: read to its end first, then asked (F_GETPIPE_SZ).
+if [ "$(cat /proc/sys/fs/pipe-max-size 2>/dev/null || echo 0)" -ge 1048576 ]; then
+    pipe_size='import fcntl, sys; sys.stdin.buffer.read(); print(fcntl.fcntl(0, 1032))'
+    size=$("$convert" "$work/mixed" 2>/dev/null | python3 -c "$pipe_size")
+    [ "$size" = 1048576 ] && passed=$((passed + 1)) ||
+        { failed=$((failed + 1)); echo "FAIL: the output pipe holds $size bytes, not 1 MiB"; }
+    size=$(python3 -c "import fcntl, os, sys, time
+reader, writer = os.pipe()
+if os.fork() == 0:
+    os.dup2(reader, 0); os.close(writer)
+    os.execv(sys.argv[1], [sys.argv[1]])
+os.close(reader)
+deadline = time.monotonic() + 30  # until the converter has started and grown it
+while fcntl.fcntl(writer, 1032) < 1048576 and time.monotonic() < deadline:
+    time.sleep(0.01)
+print(fcntl.fcntl(writer, 1032))
+os.close(writer); os.wait()" "$convert" 2>/dev/null)
+    [ "$size" = 1048576 ] && passed=$((passed + 1)) ||
+        { failed=$((failed + 1)); echo "FAIL: the input pipe holds $size bytes, not 1 MiB"; }
+fi
 "$convert" --threads=1 "$work/mixed-large" >"$work/expected" 2>/dev/null
 cp "$work/mixed-large" "$work/in-place-large"
 "$convert" -i "$work/in-place-large" 2>/dev/null
