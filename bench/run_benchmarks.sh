@@ -87,8 +87,12 @@ done
 # The threads a large file is converted on by default: the processors, at most 4.
 threads=$(nproc)
 [ "$threads" -le 4 ] || threads=4
-run_convert() { # path, threads, options and file
-    QUILMO_VECTOR="$1" "$bin/quilmo-convert" --threads="$2" "${@:3}"
+run_convert() { # path, threads, options and file; as many threads as by default unless 1
+    if [ "$2" = 1 ]; then
+        QUILMO_VECTOR="$1" "$bin/quilmo-convert" --threads=1 "${@:3}"
+    else
+        QUILMO_VECTOR="$1" "$bin/quilmo-convert" "${@:3}"
+    fi
 }
 
 echo "== End to end, median of 5 (UTF-8 file $utf8_bytes bytes, code page 1250 file $cp1250_bytes bytes) =="
@@ -196,8 +200,10 @@ echo
 # on the code page 1250 file, once that is decoded.
 run_tr | iconv -f CP1250 -t UTF-8 >"$work/expected"
 for path in "${paths[@]}"; do
-    if cmp -s <(run_convert "$path" "$threads" "$utf8") "$work/expected" &&
-        cmp -s <(run_convert "$path" "$threads" --encoding cp1250 "$cp1250") <(run_tr) &&
+    # Into a pipe, so the threads are asked for by name.
+    if cmp -s <(QUILMO_VECTOR=$path "$bin/quilmo-convert" --threads="$threads" "$utf8") "$work/expected" &&
+        cmp -s <(QUILMO_VECTOR=$path "$bin/quilmo-convert" --threads="$threads" --encoding cp1250 "$cp1250") \
+            <(run_tr) &&
         cmp -s <(run_convert "$path" 1 "$utf8") "$work/expected"; then
         echo "cross-check quilmo-convert ($path, UTF-8 and code page 1250) = tr: OK"
     else
