@@ -84,9 +84,9 @@ paths=()
 for path in scalar ssse3 avx2 avx512; do
     QUILMO_VECTOR=$path "$bin/quilmo-convert" --version >/dev/null 2>&1 && paths+=("$path")
 done
-# The threads a large file is converted on by default: the processors, at most 4.
+# The threads a large file is converted on by default: the processors, at most 6.
 threads=$(nproc)
-[ "$threads" -le 4 ] || threads=4
+[ "$threads" -le 6 ] || threads=6
 run_convert() { # path, threads, options and file; as many threads as by default unless 1
     if [ "$2" = 1 ]; then
         QUILMO_VECTOR="$1" "$bin/quilmo-convert" --threads=1 "${@:3}"

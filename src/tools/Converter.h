@@ -60,7 +60,7 @@ public:
     // otherwise, when its output is discarded or a terminal: the processors
     // this program may run on, at most kMostThreads.
     static unsigned defaultThreads();
-    static constexpr unsigned kMostThreads = 4;
+    static constexpr unsigned kMostThreads = 6;
 
 private:
     struct PageAlignedDelete
@@ -114,6 +114,7 @@ private:
     void stream(Source& source, unsigned char* in, unsigned char* converted, std::size_t block,
                 std::uint64_t offset, int out, NonAsciiReport* report, quilmo::Utf8Validator& validator,
                 ConversionResult& result);
+    class Parallel;
     ConversionResult convertInParallel(int in, std::uint64_t from, unsigned threads, int out,
                                        NonAsciiReport* report);
 

@@ -1,13 +1,13 @@
 // Converting a regular file on several threads. Each thread takes the next
 // block, reads it with pread() into buffers of its own and converts it there,
-// while it is still in that processor's cache. Blocks are written in order:
-// whoever finishes the block next in line writes it, and every block after it
-// that is ready, while the others go on converting; a thread whose two
-// converted blocks both wait to be written sleeps until one is. So no thread
-// waits for another to wake (which takes hundreds of microseconds on some
-// virtual machines), none stays awake waiting for another's block (which
-// would take the processor from a slow reader of the output), and the output
-// is byte for byte the one a single thread gives.
+// while it is still in that processor's cache. The starting thread writes
+// every block in turn, several that are ready in one writev(), and converts
+// blocks of its own in between; a helper whose two converted blocks both
+// wait to be written waits for one, awake for the few microseconds that
+// usually takes, then asleep. So no thread waits for another to wake before
+// it can go on (which takes hundreds of microseconds on some virtual
+// machines), none stays awake for long waiting for a slow reader of the
+// output, and the output is byte for byte the one a single thread gives.
 //
 // A block's text runs from the first cut near its start to the first cut
 // near the next block's start, where a cut is a place before an ASCII byte:
@@ -15,12 +15,13 @@
 // composes with the letter before it, so the text on each side of a cut
 // converts alone as it does together. Both neighbours look for the same cut
 // in the same bytes. A block with no cut within reach of its start (a long
-// run of letters outside ASCII) has no text of its own: the thread of the
-// block before converts on through it when its turn to write comes, one
-// block after another.
+// run of letters outside ASCII) has no text of its own: the text of the
+// block before runs on through it, converted by the writing thread when its
+// turn comes.
 
 #include "Converter.h"
 
+#include "HelperThreads.h"
 #include "NonAsciiReport.h"
 
 #include <algorithm>
@@ -28,9 +29,6 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
-#include <functional>
-#include <pthread.h>
-#include <sched.h>
 #include <string_view>
 #include <sys/uio.h>
 #include <thread>
@@ -85,70 +83,26 @@ private:
     std::atomic<bool> m_held{false};
 };
 
-// Threads started away from the processor the starting thread runs on. Left
-// to the scheduler, a new thread may wait on the busy starting processor for
-// milliseconds before it is moved to an idle one, and then holds up the
-// starting thread for a millisecond more.
-class HelperThreads
-{
-public:
-    HelperThreads()
-    {
-        CPU_ZERO(&m_elsewhere);
-        if (sched_getaffinity(0, sizeof m_elsewhere, &m_elsewhere) != 0)
-            CPU_ZERO(&m_elsewhere);
-        const int here = sched_getcpu();
-        if (here >= 0 && CPU_COUNT(&m_elsewhere) > 1)
-            CPU_CLR(here, &m_elsewhere);
-    }
-    HelperThreads(const HelperThreads&) = delete;
-    HelperThreads& operator=(const HelperThreads&) = delete;
-    ~HelperThreads()
-    {
-        for (const pthread_t thread : m_threads)
-            pthread_join(thread, nullptr);
-    }
-
-    // False when no thread could be started.
-    bool start(const std::function<void()>& job)
-    {
-        pthread_attr_t attributes;
-        if (pthread_attr_init(&attributes) != 0)
-            return false;
-        if (CPU_COUNT(&m_elsewhere) > 0)
-            pthread_attr_setaffinity_np(&attributes, sizeof m_elsewhere, &m_elsewhere);
-        pthread_t thread;
-        const int failed = pthread_create(
-            &thread, &attributes,
-            [](void* function) -> void* {
-                (*static_cast<const std::function<void()>*>(function))();
-                return nullptr;
-            },
-            const_cast<std::function<void()>*>(&job));
-        pthread_attr_destroy(&attributes);
-        if (failed != 0)
-            return false;
-        m_threads.push_back(thread);
-        return true;
-    }
-
-private:
-    cpu_set_t m_elsewhere;
-    std::vector<pthread_t> m_threads;
-};
-
 } // namespace
 
-ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsigned threads, int out,
-                                              NonAsciiReport* report)
+// One conversion of a file on several threads.
+class Converter::Parallel
 {
-    const std::size_t block = m_sizes.threadBlock;
-    const std::size_t reach = m_sizes.reach;
-    const bool validating = m_input == Encoding::Cp1250;
-    // Code page 1250 text is converted where it is read, in a block that is
-    // then written; every other text from `in` into one.
-    const bool inPlace = m_input == Encoding::Cp1250 && m_output == Encoding::Cp1250;
+public:
+    Parallel(Converter& converter, int in, std::uint64_t from, unsigned threads, int out,
+             NonAsciiReport* report)
+        : m_converter(converter), m_in(in), m_out(out), m_from(from), m_report(report),
+          m_block(converter.m_sizes.threadBlock), m_reach(converter.m_sizes.reach),
+          m_validating(converter.m_input == Encoding::Cp1250),
+          m_inPlace(converter.m_input == Encoding::Cp1250 && converter.m_output == Encoding::Cp1250),
+          m_waiting(kAhead + threads + 1), m_mayBeUtf8(m_validating)
+    {
+        setUpWorkers(threads);
+    }
 
+    ConversionResult run();
+
+private:
     // A thread's buffers, and which of its two output blocks are free.
     struct Worker
     {
@@ -159,13 +113,8 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
     // A block converted, or found to hold nothing of its own, waiting its turn.
     struct Block
     {
-        enum class State : unsigned char {
-            Converting,
-            Ready,
-            Empty,
-            RunsOn,
-            Failed
-        } state = State::Converting;
+        enum class State : unsigned char { Converting, Ready, Empty, RunsOn, Failed };
+        State state = State::Converting;
         const unsigned char* data = nullptr;
         std::size_t size = 0;
         std::uint64_t invalidAt = ConversionResult::kNone; // from the input's start
@@ -179,325 +128,395 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
         unsigned output = 0;
     };
 
-    // Written by this thread alone, the one that writes.
-    ConversionResult result;
-    bool valid = true;
-    bool multiByte = false;
-    bool reachedEnd = false;
-    std::uint64_t endPosition = from;
-    // The blocks from `turn` on, by their number, under the lock (a block is
-    // taken only while fewer than kAhead are before it, and each thread may
-    // just have checked that). `turn` moves on in this thread alone.
-    SpinLock lock;
-    std::vector<Block> waiting(kAhead + threads + 1);
-    const auto slot = [&](std::uint64_t k) -> Block& { return waiting[k % waiting.size()]; };
-    std::atomic<std::uint64_t> turn{0};
-    std::atomic<std::uint64_t> nextBlock{0};
-    std::atomic<unsigned> published{0}; // counts the blocks handed in, to wake this thread
-    std::atomic<bool> stopped{false};
-    std::atomic<bool> mayBeUtf8{validating}; // once not, nobody checks further
-    std::vector<Worker*> workers;
+    void setUpWorkers(unsigned threads);
 
-    const auto stop = [&] {
-        stopped.store(true, std::memory_order_relaxed);
-        for (Worker* worker : workers) {
-            worker->free.fetch_or(4);
-            worker->free.notify_all();
-        }
-    };
-    // Reads until size bytes are in, the input ends or a read fails (-1).
-    const auto readFully = [&](std::uint64_t position, unsigned char* into, std::size_t size) -> long {
-        Source source{in, true, position};
-        std::size_t got = 0;
-        while (got < size) {
-            const long now = source.read(into + got, size - got);
-            if (now < 0 && errno == EINTR)
-                continue;
-            if (now < 0)
-                return -1;
-            if (now == 0)
-                break;
-            got += static_cast<std::size_t>(now);
-        }
-        return static_cast<long>(got);
-    };
-    const auto mayTakeBlock = [&](const Worker& worker) {
-        return (worker.free.load(std::memory_order_acquire) & 3) != 0 &&
-               nextBlock.load(std::memory_order_relaxed) < turn.load(std::memory_order_relaxed) + kAhead;
-    };
-
+    // On any thread.
+    bool isStopped() const { return m_stopped.load(std::memory_order_relaxed); }
+    void stop();
+    long readFully(std::uint64_t position, unsigned char* into, std::size_t size) const;
+    bool mayTakeBlock(const Worker& worker) const;
     // Takes the next block, reads and converts it into a free output block of
-    // the worker's, and hands it in.
-    const auto convertNext = [&](Worker& worker) {
-        const unsigned output = (worker.free.load(std::memory_order_acquire) & 1) != 0 ? 0 : 1;
-        worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
-        unsigned char* const converted = worker.outputs[output];
-        const std::uint64_t k = nextBlock.fetch_add(1, std::memory_order_relaxed);
-        Block done;
-        done.owner = &worker;
-        done.output = output;
-        const auto keepNothing = [&] {
-            worker.free.fetch_or(1u << output, std::memory_order_relaxed);
-            done.owner = nullptr;
-        };
-        const std::uint64_t position = from + k * block;
-        unsigned char* const read = inPlace ? converted : worker.buffers->in.get() + kPage;
-        const long got = readFully(position, read, block + reach);
-        const auto size = static_cast<std::size_t>(std::max(got, 0L));
-        std::size_t start = 0;
-        if (k > 0)
-            start = size == 0 ? kNoCut : firstCut(read, std::min(size, reach));
-        std::size_t end = size;
-        bool runsOn = false;
-        if (size > block) {
-            const std::size_t cut = firstCut(read + block, size - block);
-            if (cut != kNoCut)
-                end = block + cut;
-            else
-                runsOn = size == block + reach;
-        }
-        if (got < 0) {
-            done.state = Block::State::Failed;
-            done.error = errno;
-            keepNothing();
-        } else if (start == kNoCut) {
-            // Beyond the end, or inside the text of a block before.
-            done.state = Block::State::Empty;
-            keepNothing();
-        } else if (runsOn) {
-            // No cut within reach of the next block's start: the writing
-            // thread converts this block's text on when its turn comes.
-            done.state = Block::State::RunsOn;
-            done.runsFrom = position + start;
-            keepNothing();
-        } else {
-            if (validating && mayBeUtf8.load(std::memory_order_relaxed)) {
-                quilmo::Utf8Validator validator;
-                validator.feed(std::string_view(reinterpret_cast<const char*>(read + start), end - start));
-                validator.finish();
-                done.valid = validator.isValid();
-                done.multiByte = validator.hasMultiByteSequence();
-            }
-            const Piece piece = convertPiece(read + start, end - start, true, converted);
-            done.state = Block::State::Ready;
-            done.data = piece.data;
-            done.size = piece.size;
-            if (piece.invalidAt != kNoCut)
-                done.invalidAt = position - from + start + piece.invalidAt;
-            done.last = end == size;
-            done.endPosition = position + end;
-        }
-        lock.lock();
-        slot(k) = done;
-        lock.unlock();
-        published.fetch_add(1, std::memory_order_release);
-        published.notify_one();
-        return done.state != Block::State::Failed;
-    };
+    // the worker's, and hands it in. False when reading failed.
+    bool convertNext(Worker& worker);
+    Block cutAndConvert(std::uint64_t k, unsigned char* read, std::size_t size, unsigned char* converted);
+    // A helper: converts blocks for as long as it has output blocks free.
+    void help(Worker& worker);
+    // The blocks from `m_turn` on, by their number, under the lock (a block
+    // is taken only while fewer than kAhead are before it, and each thread
+    // may just have checked that).
+    Block& slot(std::uint64_t k) { return m_waiting[k % m_waiting.size()]; }
 
-    // The helpers convert blocks for as long as they have output blocks free.
-    const auto help = [&](Worker& worker) {
-        for (;;) {
-            unsigned free;
-            while ((free = worker.free.load(std::memory_order_acquire)) == 0)
-                worker.free.wait(0, std::memory_order_acquire);
-            if ((free & 4) != 0 || stopped.load(std::memory_order_relaxed))
-                return;
-            while (!mayTakeBlock(worker) && !stopped.load(std::memory_order_relaxed))
-                nap();
-            if (stopped.load(std::memory_order_relaxed) || !convertNext(worker))
-                return;
-        }
-    };
+    // On the starting thread, the one that writes.
+    void lead(Worker& worker);
+    void writeReady();
+    // Writes blocks that came in turn, in one system call: fewer and larger
+    // writes, which a pipe or a file system takes much faster.
+    void deliver(const Block* blocks, std::size_t count);
+    // Converts the text of block k, which has no cut near its end: up to the
+    // first cut near the start of a block after it, or to the input's end.
+    void runOn(std::uint64_t k, const Block& first);
+    void note(bool valid, bool multiByte);
+    void finish(std::uint64_t position);
 
-    // This thread writes: every block in turn, gathered into one system call
-    // where several are ready (fewer and larger writes, which a pipe or a file
-    // system takes much faster), converting blocks of its own in between.
-    Worker* self = nullptr;
-    PageAlignedBlock streamed; // for the text of a block that runs on
-    const auto note = [&](bool pieceValid, bool pieceMultiByte) {
-        valid = valid && pieceValid;
-        multiByte = multiByte || pieceMultiByte;
-        if (!valid)
-            mayBeUtf8.store(false, std::memory_order_relaxed);
-    };
-    const auto finish = [&](std::uint64_t position) {
-        endPosition = position;
-        reachedEnd = true;
-        stop();
-    };
-    const auto deliver = [&](const Block* blocks, std::size_t count) {
-        iovec pieces[kGathered];
-        int gathered = 0;
-        const auto flush = [&] {
-            if (gathered > 0 && result.writeError == 0 && !writeAll(out, pieces, gathered))
-                result.writeError = errno;
-            gathered = 0;
-            return result.writeError == 0;
-        };
-        for (std::size_t i = 0; i < count; ++i) {
-            const Block& done = blocks[i];
-            if (done.state == Block::State::Failed) {
-                flush();
-                result.readError = done.error;
-                stop();
-                return;
-            }
-            if (done.state == Block::State::Ready) {
-                note(done.valid, done.multiByte);
-                if (done.invalidAt != ConversionResult::kNone &&
-                    result.firstInvalidByte == ConversionResult::kNone)
-                    result.firstInvalidByte = done.invalidAt;
-                if (report != nullptr)
-                    report->add(done.data, done.size);
-                pieces[gathered++] = {const_cast<unsigned char*>(done.data), done.size};
-            }
-            if (done.last) {
-                if (flush())
-                    finish(done.endPosition);
-                else
-                    stop();
-                return;
-            }
-        }
-        if (!flush())
-            stop();
-    };
-    // Converts the text of a block with no cut near its end: up to the first
-    // cut near the start of a block after it, or to the input's end.
-    const auto runOn = [&](std::uint64_t k, const Block& first) {
-        if (!streamed)
-            streamed.reset(newSpareBlock(m_buffers.outSize));
-        std::uint64_t until = kToTheEnd;
-        for (std::uint64_t next = k + 1;; ++next) {
-            const long seen = readFully(from + next * block, streamed.get(), reach);
-            const std::size_t cut =
-                seen <= 0 ? kNoCut : firstCut(streamed.get(), static_cast<std::size_t>(seen));
-            if (cut != kNoCut) {
-                until = from + next * block + cut;
-                break;
-            }
-            if (seen < static_cast<long>(reach))
-                break;
-        }
-        Source rest{in, true, first.runsFrom, until};
-        quilmo::Utf8Validator validator;
-        stream(rest, self->buffers->in.get(), streamed.get(), block, first.runsFrom - from, out, report,
-               validator, result);
-        validator.finish();
-        note(validator.isValid(), validator.hasMultiByteSequence());
-        if (result.readError != 0 || result.writeError != 0)
-            stop();
-        else if (until == kToTheEnd)
-            finish(rest.position);
-    };
-    const auto write = [&] {
-        while (!stopped.load(std::memory_order_relaxed)) {
-            Block blocks[kGathered];
-            std::size_t count = 0;
-            const std::uint64_t first = turn.load(std::memory_order_relaxed);
-            lock.lock();
-            while (count < kGathered) {
-                const std::uint64_t k = turn.load(std::memory_order_relaxed);
-                Block& next = slot(k);
-                if (next.state == Block::State::Converting ||
-                    (next.state == Block::State::RunsOn && count > 0))
-                    break;
-                // A block alone waits for the next while this thread has
-                // work of its own: one write of two blocks is much faster
-                // than two writes.
-                if (count == 0 && (next.state == Block::State::Ready || next.state == Block::State::Empty) &&
-                    !next.last && slot(k + 1).state == Block::State::Converting && mayTakeBlock(*self))
-                    break;
-                blocks[count++] = next;
-                next = Block();
-                turn.store(k + 1, std::memory_order_relaxed);
-                if (blocks[count - 1].state == Block::State::RunsOn)
-                    break;
-            }
-            lock.unlock();
-            if (count == 0)
-                return;
-            if (blocks[0].state == Block::State::RunsOn)
-                runOn(first, blocks[0]);
-            else
-                deliver(blocks, count);
-            for (std::size_t i = 0; i < count; ++i) {
-                if (blocks[i].owner != nullptr) {
-                    blocks[i].owner->free.fetch_or(1u << blocks[i].output);
-                    blocks[i].owner->free.notify_one();
-                }
-            }
-        }
-    };
-    const auto lead = [&](Worker& worker) {
-        self = &worker;
-        while (!stopped.load(std::memory_order_relaxed)) {
-            const unsigned seen = published.load(std::memory_order_acquire);
-            write();
-            if (stopped.load(std::memory_order_relaxed))
-                return;
-            if (mayTakeBlock(worker)) {
-                convertNext(worker);
-                continue;
-            }
-            // The block whose turn it is is still being converted: a few
-            // microseconds, as a rule, so wait awake for it a while.
-            const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-            bool handedIn = false;
-            while (!handedIn && std::chrono::steady_clock::now() < sleepAfter) {
-                pause();
-                handedIn = published.load(std::memory_order_acquire) != seen;
-            }
-            if (!handedIn)
-                published.wait(seen, std::memory_order_acquire);
-        }
-    };
+    Converter& m_converter;
+    const int m_in;
+    const int m_out;
+    const std::uint64_t m_from; // where the input stood
+    NonAsciiReport* const m_report;
+    const std::size_t m_block;
+    const std::size_t m_reach;
+    const bool m_validating; // code page 1250 input: whether it is UTF-8 after all
+    // Code page 1250 text is converted where it is read, in a block that is
+    // then written; every other text from the input block into one.
+    const bool m_inPlace;
 
-    // The buffers: this thread's own, with a second output block, and a set
-    // for each helper.
-    if (!m_buffers.spare)
-        m_buffers.spare.reset(newSpareBlock(m_buffers.outSize));
-    std::deque<Buffers> helperBuffers;
-    std::deque<Worker> pool;
-    pool.emplace_back();
-    pool.back().buffers = &m_buffers;
+    std::deque<Buffers> m_helperBuffers;
+    std::deque<Worker> m_workers; // the first is the starting thread's
+
+    // Shared.
+    SpinLock m_lock;
+    std::vector<Block> m_waiting;
+    std::atomic<std::uint64_t> m_turn{0}; // moved on by the writing thread alone
+    std::atomic<std::uint64_t> m_nextBlock{0};
+    std::atomic<unsigned> m_handedIn{0}; // counts the blocks handed in, to wake the writing thread
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_mayBeUtf8; // once not, nobody checks further
+
+    // The writing thread's alone.
+    ConversionResult m_result;
+    bool m_valid = true;
+    bool m_multiByte = false;
+    bool m_reachedEnd = false;
+    std::uint64_t m_endPosition = 0;
+    PageAlignedBlock m_runOnBlock;
+};
+
+ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsigned threads, int out,
+                                              NonAsciiReport* report)
+{
+    return Parallel(*this, in, from, threads, out, report).run();
+}
+
+void Converter::Parallel::setUpWorkers(unsigned threads)
+{
+    // The starting thread's own buffers, with a second output block, and a
+    // set for each helper.
+    Buffers& own = m_converter.m_buffers;
+    if (!own.spare)
+        own.spare.reset(newSpareBlock(own.outSize));
+    m_workers.emplace_back().buffers = &own;
     try {
         for (unsigned i = 1; i < threads; ++i) {
-            Buffers& buffers = helperBuffers.emplace_back(block, reach);
+            Buffers& buffers = m_helperBuffers.emplace_back(m_block, m_reach);
             buffers.spare.reset(newSpareBlock(buffers.outSize));
-            pool.emplace_back();
-            pool.back().buffers = &buffers;
+            m_workers.emplace_back().buffers = &buffers;
         }
     } catch (const std::bad_alloc&) {
         // Fewer threads than asked for: the ones there are do the work.
     }
-    for (Worker& worker : pool) {
+    for (Worker& worker : m_workers) {
         worker.outputs[0] = worker.buffers->out.get();
         worker.outputs[1] = worker.buffers->spare.get();
-        workers.push_back(&worker);
     }
+}
+
+ConversionResult Converter::Parallel::run()
+{
+    m_endPosition = m_from;
     std::vector<std::function<void()>> jobs;
-    jobs.reserve(pool.size());
+    jobs.reserve(m_workers.size());
     {
         HelperThreads helpers;
-        for (std::size_t i = 1; i < pool.size(); ++i) {
-            jobs.emplace_back([&help, &worker = pool[i]] { help(worker); });
+        for (std::size_t i = 1; i < m_workers.size(); ++i) {
+            jobs.emplace_back([this, &worker = m_workers[i]] { help(worker); });
             if (!helpers.start(jobs.back()))
                 break;
         }
         try {
-            lead(pool.front());
+            lead(m_workers.front());
         } catch (...) {
             stop(); // the helpers end before the error goes on
             throw;
         }
     }
-    if (reachedEnd) {
-        ::lseek(in, static_cast<off_t>(endPosition), SEEK_SET);
-        result.looksLikeUtf8 = validating && valid && multiByte;
+    if (m_reachedEnd) {
+        ::lseek(m_in, static_cast<off_t>(m_endPosition), SEEK_SET);
+        m_result.looksLikeUtf8 = m_validating && m_valid && m_multiByte;
     }
-    return result;
+    return m_result;
+}
+
+void Converter::Parallel::stop()
+{
+    m_stopped.store(true, std::memory_order_relaxed);
+    for (Worker& worker : m_workers) {
+        worker.free.fetch_or(4);
+        worker.free.notify_all();
+    }
+}
+
+// Until size bytes are in, the input ends or a read fails (-1).
+long Converter::Parallel::readFully(std::uint64_t position, unsigned char* into, std::size_t size) const
+{
+    Source source{m_in, true, position};
+    std::size_t got = 0;
+    while (got < size) {
+        const long now = source.read(into + got, size - got);
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now < 0)
+            return -1;
+        if (now == 0)
+            break;
+        got += static_cast<std::size_t>(now);
+    }
+    return static_cast<long>(got);
+}
+
+bool Converter::Parallel::mayTakeBlock(const Worker& worker) const
+{
+    return (worker.free.load(std::memory_order_acquire) & 3) != 0 &&
+           m_nextBlock.load(std::memory_order_relaxed) < m_turn.load(std::memory_order_relaxed) + kAhead;
+}
+
+bool Converter::Parallel::convertNext(Worker& worker)
+{
+    const unsigned output = (worker.free.load(std::memory_order_acquire) & 1) != 0 ? 0 : 1;
+    worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
+    unsigned char* const converted = worker.outputs[output];
+    const std::uint64_t k = m_nextBlock.fetch_add(1, std::memory_order_relaxed);
+    unsigned char* const read = m_inPlace ? converted : worker.buffers->in.get() + kPage;
+    const long got = readFully(m_from + k * m_block, read, m_block + m_reach);
+    Block done;
+    if (got < 0) {
+        done.state = Block::State::Failed;
+        done.error = errno;
+    } else {
+        done = cutAndConvert(k, read, static_cast<std::size_t>(got), converted);
+    }
+    if (done.state == Block::State::Ready) {
+        done.owner = &worker;
+        done.output = output;
+    } else {
+        worker.free.fetch_or(1u << output, std::memory_order_relaxed);
+    }
+    m_lock.lock();
+    slot(k) = done;
+    m_lock.unlock();
+    m_handedIn.fetch_add(1, std::memory_order_release);
+    m_handedIn.notify_one();
+    return done.state != Block::State::Failed;
+}
+
+Converter::Parallel::Block Converter::Parallel::cutAndConvert(std::uint64_t k, unsigned char* read,
+                                                              std::size_t size, unsigned char* converted)
+{
+    const std::uint64_t position = m_from + k * m_block;
+    Block done;
+    const std::size_t start = k == 0 ? 0 : size == 0 ? kNoCut : firstCut(read, std::min(size, m_reach));
+    if (start == kNoCut) {
+        // Beyond the end, or inside the text of a block before.
+        done.state = Block::State::Empty;
+        return done;
+    }
+    std::size_t end = size;
+    if (size > m_block) {
+        const std::size_t cut = firstCut(read + m_block, size - m_block);
+        if (cut != kNoCut) {
+            end = m_block + cut;
+        } else if (size == m_block + m_reach) {
+            // No cut within reach of the next block's start: the writing
+            // thread converts this block's text on when its turn comes.
+            done.state = Block::State::RunsOn;
+            done.runsFrom = position + start;
+            return done;
+        }
+    }
+    if (m_validating && m_mayBeUtf8.load(std::memory_order_relaxed)) {
+        quilmo::Utf8Validator validator;
+        validator.feed(std::string_view(reinterpret_cast<const char*>(read + start), end - start));
+        validator.finish();
+        done.valid = validator.isValid();
+        done.multiByte = validator.hasMultiByteSequence();
+    }
+    const Piece piece = m_converter.convertPiece(read + start, end - start, true, converted);
+    done.state = Block::State::Ready;
+    done.data = piece.data;
+    done.size = piece.size;
+    if (piece.invalidAt != kNoCut)
+        done.invalidAt = position - m_from + start + piece.invalidAt;
+    done.last = end == size;
+    done.endPosition = position + end;
+    return done;
+}
+
+void Converter::Parallel::help(Worker& worker)
+{
+    for (;;) {
+        // Both output blocks wait to be written: usually only for a few
+        // microseconds, as the writing thread gets to them, so wait awake a
+        // while; a wake costs the writing thread a system call.
+        unsigned free = worker.free.load(std::memory_order_acquire);
+        const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (free == 0 && std::chrono::steady_clock::now() < sleepAfter) {
+            pause();
+            free = worker.free.load(std::memory_order_acquire);
+        }
+        while ((free = worker.free.load(std::memory_order_acquire)) == 0)
+            worker.free.wait(0, std::memory_order_acquire);
+        if ((free & 4) != 0 || isStopped())
+            return;
+        while (!mayTakeBlock(worker) && !isStopped())
+            nap();
+        if (isStopped() || !convertNext(worker))
+            return;
+    }
+}
+
+void Converter::Parallel::lead(Worker& worker)
+{
+    while (!isStopped()) {
+        const unsigned seen = m_handedIn.load(std::memory_order_acquire);
+        writeReady();
+        if (isStopped())
+            return;
+        if (mayTakeBlock(worker)) {
+            convertNext(worker);
+            continue;
+        }
+        // The block whose turn it is is still being converted: a few
+        // microseconds, as a rule, so wait awake for it a while.
+        const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        bool handedIn = false;
+        while (!handedIn && std::chrono::steady_clock::now() < sleepAfter) {
+            pause();
+            handedIn = m_handedIn.load(std::memory_order_acquire) != seen;
+        }
+        if (!handedIn)
+            m_handedIn.wait(seen, std::memory_order_acquire);
+    }
+}
+
+void Converter::Parallel::writeReady()
+{
+    Worker& self = m_workers.front();
+    while (!isStopped()) {
+        Block blocks[kGathered];
+        std::size_t count = 0;
+        const std::uint64_t first = m_turn.load(std::memory_order_relaxed);
+        m_lock.lock();
+        while (count < kGathered) {
+            const std::uint64_t k = first + count;
+            Block& next = slot(k);
+            if (next.state == Block::State::Converting || (next.state == Block::State::RunsOn && count > 0))
+                break;
+            // A block alone waits for the next while this thread has work
+            // of its own: one write of two blocks is much faster than two.
+            if (count == 0 && (next.state == Block::State::Ready || next.state == Block::State::Empty) &&
+                !next.last && slot(k + 1).state == Block::State::Converting && mayTakeBlock(self))
+                break;
+            blocks[count++] = next;
+            next = Block();
+            m_turn.store(k + 1, std::memory_order_relaxed);
+            if (blocks[count - 1].state == Block::State::RunsOn)
+                break;
+        }
+        m_lock.unlock();
+        if (count == 0)
+            return;
+        if (blocks[0].state == Block::State::RunsOn)
+            runOn(first, blocks[0]);
+        else
+            deliver(blocks, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (blocks[i].owner != nullptr) {
+                blocks[i].owner->free.fetch_or(1u << blocks[i].output);
+                blocks[i].owner->free.notify_one();
+            }
+        }
+    }
+}
+
+void Converter::Parallel::deliver(const Block* blocks, std::size_t count)
+{
+    iovec pieces[kGathered];
+    int gathered = 0;
+    const auto flush = [&] {
+        if (gathered > 0 && m_result.writeError == 0 && !writeAll(m_out, pieces, gathered))
+            m_result.writeError = errno;
+        gathered = 0;
+        return m_result.writeError == 0;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const Block& done = blocks[i];
+        if (done.state == Block::State::Failed) {
+            flush();
+            m_result.readError = done.error;
+            stop();
+            return;
+        }
+        if (done.state == Block::State::Ready) {
+            note(done.valid, done.multiByte);
+            if (done.invalidAt != ConversionResult::kNone &&
+                m_result.firstInvalidByte == ConversionResult::kNone)
+                m_result.firstInvalidByte = done.invalidAt;
+            if (m_report != nullptr)
+                m_report->add(done.data, done.size);
+            pieces[gathered++] = {const_cast<unsigned char*>(done.data), done.size};
+        }
+        if (done.last) {
+            if (flush())
+                finish(done.endPosition);
+            else
+                stop();
+            return;
+        }
+    }
+    if (!flush())
+        stop();
+}
+
+void Converter::Parallel::runOn(std::uint64_t k, const Block& first)
+{
+    if (!m_runOnBlock)
+        m_runOnBlock.reset(newSpareBlock(m_converter.m_buffers.outSize));
+    std::uint64_t until = kToTheEnd;
+    for (std::uint64_t next = k + 1;; ++next) {
+        const long seen = readFully(m_from + next * m_block, m_runOnBlock.get(), m_reach);
+        const std::size_t cut =
+            seen <= 0 ? kNoCut : firstCut(m_runOnBlock.get(), static_cast<std::size_t>(seen));
+        if (cut != kNoCut) {
+            until = m_from + next * m_block + cut;
+            break;
+        }
+        if (seen < static_cast<long>(m_reach))
+            break;
+    }
+    Source rest{m_in, true, first.runsFrom, until};
+    quilmo::Utf8Validator validator;
+    m_converter.stream(rest, m_workers.front().buffers->in.get(), m_runOnBlock.get(), m_block,
+                       first.runsFrom - m_from, m_out, m_report, validator, m_result);
+    validator.finish();
+    note(validator.isValid(), validator.hasMultiByteSequence());
+    if (m_result.readError != 0 || m_result.writeError != 0)
+        stop();
+    else if (until == kToTheEnd)
+        finish(rest.position);
+}
+
+void Converter::Parallel::note(bool valid, bool multiByte)
+{
+    m_valid = m_valid && valid;
+    m_multiByte = m_multiByte || multiByte;
+    if (!m_valid)
+        m_mayBeUtf8.store(false, std::memory_order_relaxed);
+}
+
+void Converter::Parallel::finish(std::uint64_t position)
+{
+    m_endPosition = position;
+    m_reachedEnd = true;
+    stop();
 }
 
 } // namespace quilmo_convert
