@@ -30,8 +30,8 @@ struct ConversionResult
 
 // How an input is cut up: one thread reads and converts blocks of `block`
 // bytes; several threads blocks of `threadBlock` bytes each, smaller so that
-// they hold no more memory in all, each reaching up to `reach` bytes into the
-// next block to find where it ends. Threads are started for a file of at
+// six of them stay under the 4 MB a conversion may take, each reaching up to
+// `reach` bytes into the next block to find where it ends. Threads are started for a file of at
 // least `threadsFrom` bytes, below which starting them costs more than they
 // save. Only tests make them smaller.
 struct BlockSizes
