@@ -87,6 +87,9 @@ done
 # The threads a large file is converted on by default: the processors, at most 6.
 threads=$(nproc)
 [ "$threads" -le 6 ] || threads=6
+# The default first, then one thread when that is not the default.
+counts=("$threads")
+[ "$threads" = 1 ] || counts+=(1)
 run_convert() { # path, threads, options and file; as many threads as by default unless 1
     if [ "$2" = 1 ]; then
         QUILMO_VECTOR="$1" "$bin/quilmo-convert" --threads=1 "${@:3}"
@@ -103,8 +106,7 @@ t[cat,cp1250]=$(median_of_five cat "$cp1250")
 t[iconv,utf8]=$(median_of_five run_iconv)
 t[tr,cp1250]=$(median_of_five run_tr)
 for path in "${paths[@]}"; do
-    for n in 1 "$threads"; do
-        [ "$n" = 1 ] || [ "$threads" != 1 ] || continue
+    for n in "${counts[@]}"; do
         t[$path/$n,utf8]=$(median_of_five run_convert "$path" "$n" "$utf8")
         t[$path/$n,cp1250]=$(median_of_five run_convert "$path" "$n" --encoding cp1250 "$cp1250")
     done
@@ -141,8 +143,7 @@ ratio() { # label numerator denominator comparison goal
         printf "%-52s %8.2f   goal %s %s   %s\n", label, r, op, goal, verdict
     }'
 }
-for n in "$threads" 1; do
-    [ "$n" = "$threads" ] || [ "$threads" != 1 ] || continue
+for n in "${counts[@]}"; do
     label="$n thread"
     [ "$n" = 1 ] || label="$n threads"
     judged=1

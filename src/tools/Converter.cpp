@@ -79,15 +79,20 @@ void Converter::PageAlignedDelete::operator()(unsigned char* block) const
 }
 
 Converter::Buffers::Buffers(std::size_t block, std::size_t reach)
-    : in(newPageAlignedBlock(kReadAt + block + reach)),
-      outSize(quilmo::CharacterMap::maxUtf8Output(block + reach + kCarriedOver))
+    : outSize(quilmo::CharacterMap::maxUtf8Output(block + reach + kCarriedOver)),
+      in(newPageAlignedBlock(kReadAt + block + reach)), out(newOutBlock())
 {
-    out.reset(newPageAlignedBlock(outSize));
 }
 
-unsigned char* Converter::newSpareBlock(std::size_t size)
+Converter::PageAlignedBlock Converter::Buffers::newOutBlock() const
 {
-    return newPageAlignedBlock(size);
+    return PageAlignedBlock(newPageAlignedBlock(outSize));
+}
+
+void Converter::Buffers::addSpare()
+{
+    if (!spare)
+        spare = newOutBlock();
 }
 
 long Converter::Source::read(unsigned char* into, std::size_t size)
@@ -114,8 +119,6 @@ Converter::Converter(const Options& options, const quilmo::PairTable& table, Blo
       m_buffers(std::max(m_sizes.block, m_sizes.threadBlock), m_sizes.reach)
 {
 }
-
-Converter::~Converter() = default;
 
 unsigned Converter::defaultThreads()
 {

@@ -50,7 +50,6 @@ class Converter
 {
 public:
     Converter(const Options& options, const quilmo::PairTable& table, BlockSizes sizes = {});
-    ~Converter();
 
     // Converts everything read from `in` into `out`, feeding the output to the
     // report when there is one.
@@ -78,12 +77,15 @@ private:
     struct Buffers
     {
         Buffers(std::size_t block, std::size_t reach);
+        // Another block of the output block's size.
+        PageAlignedBlock newOutBlock() const;
+        void addSpare();
+
+        std::size_t outSize;
         PageAlignedBlock in;
         PageAlignedBlock out;
         PageAlignedBlock spare;
-        std::size_t outSize;
     };
-    static unsigned char* newSpareBlock(std::size_t size);
     // Where the input comes from: read() from where the descriptor stands, or
     // pread() from `position` up to `end`.
     struct Source

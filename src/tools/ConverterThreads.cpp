@@ -59,10 +59,27 @@ void nap()
     std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+// kNoCut when there is none, an empty piece too.
 std::size_t firstCut(const unsigned char* data, std::size_t size)
 {
     const auto* found = std::find_if(data, data + size, [](unsigned char byte) { return byte < 0x80; });
     return found == data + size ? kNoCut : static_cast<std::size_t>(found - data);
+}
+
+// Waits until value is no longer `from`, and returns it: awake for the few
+// microseconds another thread usually takes to change it (a thread put to
+// sleep costs the one that wakes it a system call, and itself a wake), then
+// asleep.
+unsigned waitForChange(const std::atomic<unsigned>& value, unsigned from)
+{
+    const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    unsigned now;
+    while ((now = value.load(std::memory_order_acquire)) == from &&
+           std::chrono::steady_clock::now() < sleepAfter)
+        pause();
+    while ((now = value.load(std::memory_order_acquire)) == from)
+        value.wait(from, std::memory_order_acquire);
+    return now;
 }
 
 // Held for a few instructions at a time, never across a system call: a lock
@@ -95,7 +112,7 @@ public:
           m_block(converter.m_sizes.threadBlock), m_reach(converter.m_sizes.reach),
           m_validating(converter.m_input == Encoding::Cp1250),
           m_inPlace(converter.m_input == Encoding::Cp1250 && converter.m_output == Encoding::Cp1250),
-          m_waiting(kAhead + threads + 1), m_mayBeUtf8(m_validating)
+          m_waiting(kAhead + threads + 1), m_mayBeUtf8(m_validating), m_endPosition(from)
     {
         setUpWorkers(threads);
     }
@@ -107,8 +124,12 @@ private:
     struct Worker
     {
         Buffers* buffers;
-        unsigned char* outputs[2];
         std::atomic<unsigned> free{3}; // bit 0 and 1: the blocks; bit 2: stop
+
+        unsigned char* output(unsigned which) const
+        {
+            return which == 0 ? buffers->out.get() : buffers->spare.get();
+        }
     };
     // A block converted, or found to hold nothing of its own, waiting its turn.
     struct Block
@@ -187,7 +208,7 @@ private:
     bool m_valid = true;
     bool m_multiByte = false;
     bool m_reachedEnd = false;
-    std::uint64_t m_endPosition = 0;
+    std::uint64_t m_endPosition;
     PageAlignedBlock m_runOnBlock;
 };
 
@@ -202,27 +223,21 @@ void Converter::Parallel::setUpWorkers(unsigned threads)
     // The starting thread's own buffers, with a second output block, and a
     // set for each helper.
     Buffers& own = m_converter.m_buffers;
-    if (!own.spare)
-        own.spare.reset(newSpareBlock(own.outSize));
+    own.addSpare();
     m_workers.emplace_back().buffers = &own;
     try {
         for (unsigned i = 1; i < threads; ++i) {
             Buffers& buffers = m_helperBuffers.emplace_back(m_block, m_reach);
-            buffers.spare.reset(newSpareBlock(buffers.outSize));
+            buffers.addSpare();
             m_workers.emplace_back().buffers = &buffers;
         }
     } catch (const std::bad_alloc&) {
         // Fewer threads than asked for: the ones there are do the work.
     }
-    for (Worker& worker : m_workers) {
-        worker.outputs[0] = worker.buffers->out.get();
-        worker.outputs[1] = worker.buffers->spare.get();
-    }
 }
 
 ConversionResult Converter::Parallel::run()
 {
-    m_endPosition = m_from;
     std::vector<std::function<void()>> jobs;
     jobs.reserve(m_workers.size());
     {
@@ -283,7 +298,7 @@ bool Converter::Parallel::convertNext(Worker& worker)
 {
     const unsigned output = (worker.free.load(std::memory_order_acquire) & 1) != 0 ? 0 : 1;
     worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
-    unsigned char* const converted = worker.outputs[output];
+    unsigned char* const converted = worker.output(output);
     const std::uint64_t k = m_nextBlock.fetch_add(1, std::memory_order_relaxed);
     unsigned char* const read = m_inPlace ? converted : worker.buffers->in.get() + kPage;
     const long got = readFully(m_from + k * m_block, read, m_block + m_reach);
@@ -313,7 +328,7 @@ Converter::Parallel::Block Converter::Parallel::cutAndConvert(std::uint64_t k, u
 {
     const std::uint64_t position = m_from + k * m_block;
     Block done;
-    const std::size_t start = k == 0 ? 0 : size == 0 ? kNoCut : firstCut(read, std::min(size, m_reach));
+    const std::size_t start = k == 0 ? 0 : firstCut(read, std::min(size, m_reach));
     if (start == kNoCut) {
         // Beyond the end, or inside the text of a block before.
         done.state = Block::State::Empty;
@@ -353,17 +368,8 @@ Converter::Parallel::Block Converter::Parallel::cutAndConvert(std::uint64_t k, u
 void Converter::Parallel::help(Worker& worker)
 {
     for (;;) {
-        // Both output blocks wait to be written: usually only for a few
-        // microseconds, as the writing thread gets to them, so wait awake a
-        // while; a wake costs the writing thread a system call.
-        unsigned free = worker.free.load(std::memory_order_acquire);
-        const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        while (free == 0 && std::chrono::steady_clock::now() < sleepAfter) {
-            pause();
-            free = worker.free.load(std::memory_order_acquire);
-        }
-        while ((free = worker.free.load(std::memory_order_acquire)) == 0)
-            worker.free.wait(0, std::memory_order_acquire);
+        // Both output blocks may wait to be written.
+        const unsigned free = waitForChange(worker.free, 0);
         if ((free & 4) != 0 || isStopped())
             return;
         while (!mayTakeBlock(worker) && !isStopped())
@@ -384,16 +390,8 @@ void Converter::Parallel::lead(Worker& worker)
             convertNext(worker);
             continue;
         }
-        // The block whose turn it is is still being converted: a few
-        // microseconds, as a rule, so wait awake for it a while.
-        const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        bool handedIn = false;
-        while (!handedIn && std::chrono::steady_clock::now() < sleepAfter) {
-            pause();
-            handedIn = m_handedIn.load(std::memory_order_acquire) != seen;
-        }
-        if (!handedIn)
-            m_handedIn.wait(seen, std::memory_order_acquire);
+        // The block whose turn it is is still being converted.
+        waitForChange(m_handedIn, seen);
     }
 }
 
@@ -479,12 +477,11 @@ void Converter::Parallel::deliver(const Block* blocks, std::size_t count)
 void Converter::Parallel::runOn(std::uint64_t k, const Block& first)
 {
     if (!m_runOnBlock)
-        m_runOnBlock.reset(newSpareBlock(m_converter.m_buffers.outSize));
+        m_runOnBlock = m_converter.m_buffers.newOutBlock();
     std::uint64_t until = kToTheEnd;
     for (std::uint64_t next = k + 1;; ++next) {
         const long seen = readFully(m_from + next * m_block, m_runOnBlock.get(), m_reach);
-        const std::size_t cut =
-            seen <= 0 ? kNoCut : firstCut(m_runOnBlock.get(), static_cast<std::size_t>(seen));
+        const std::size_t cut = firstCut(m_runOnBlock.get(), static_cast<std::size_t>(std::max(seen, 0L)));
         if (cut != kNoCut) {
             until = m_from + next * m_block + cut;
             break;

@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -80,24 +79,14 @@ Outcome convert(const std::string& input, Encoding encoding, unsigned threads,
     options.threads = threads;
     Converter converter(options, defaultTable(), sizes);
     TemporaryFile in(input);
+    TemporaryFile out("");
     ::lseek(in.fd(), from, SEEK_SET);
-    // Into a pipe: a regular file as output is written by one thread.
-    int pipe[2];
-    EXPECT_EQ(::pipe(pipe), 0);
-    Outcome outcome;
-    std::thread reader([&] {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
-            outcome.output.append(buffer, static_cast<std::size_t>(got));
-        ::close(pipe[0]);
-    });
     NonAsciiReport report(encoding == Encoding::Utf8);
-    outcome.result = converter.convert(in.fd(), pipe[1], &report);
-    ::close(pipe[1]);
-    reader.join();
+    Outcome outcome;
+    outcome.result = converter.convert(in.fd(), out.fd(), &report);
     EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), static_cast<off_t>(input.size()))
         << "the input is read to its end";
+    outcome.output = out.contents();
     report.finish();
     char* text = nullptr;
     std::size_t length = 0;

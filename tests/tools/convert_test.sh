@@ -88,20 +88,20 @@ for path in ssse3 avx2 avx512; do
 done
 [ "$paths" -gt 0 ] || echo "note: no vector instruction set on this processor"
 
-# A large regular file is converted on several threads (unless the output is
-# a regular file too): the same bytes as one thread gives, as a pipe gives
-# (read by one), and from where the descriptor stands.
+# A large regular file asked to be converted on several threads: the same
+# bytes as one thread gives, as a pipe gives (read by one), on standard input
+# too, and from where the descriptor stands.
 for repeat in $(seq 64); do cat "$work/mixed-long"; done >"$work/mixed-large"
 "$convert" --threads=1 "$work/mixed-large" >"$work/expected" 2>/dev/null
 for threads in 2 3 4 16; do
-    "$convert" --threads=$threads "$work/mixed-large" 2>/dev/null | cat >"$work/out"
+    "$convert" --threads=$threads "$work/mixed-large" >"$work/out" 2>/dev/null
     check "--threads=$threads converts as one thread does" "$work/expected" "$work/out"
 done
-"$convert" <"$work/mixed-large" 2>/dev/null | cat >"$work/out"
+"$convert" --threads=4 <"$work/mixed-large" >"$work/out" 2>/dev/null
 check "a large file on standard input converts as one thread does" "$work/expected" "$work/out"
 cat "$work/mixed-large" | "$convert" 2>/dev/null | cat >"$work/out"
 check "a pipe converts as a file does" "$work/expected" "$work/out"
-{ head -c 5 >/dev/null; "$convert" 2>/dev/null; } <"$work/mixed-large" | cat >"$work/out"
+{ head -c 5 >/dev/null; "$convert" --threads=4 2>/dev/null; } <"$work/mixed-large" >"$work/out"
 tail -c +6 "$work/mixed-large" | "$convert" >"$work/expected" 2>/dev/null
 check "a file on standard input is converted from where it stands" "$work/expected" "$work/out"
 # Pipes are grown to 1 MiB (where the system allows that much), the output's
