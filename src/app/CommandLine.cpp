@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ShellQuoting.h"
+
 #include <array>
 #include <ostream>
 #include <string_view>
@@ -106,12 +108,12 @@ StartOptions parseCommandLine(const std::vector<std::string>& arguments)
                 options.action = StartOptions::Action::ShowVersion;
         } else if (const ToolkitOption* option = toolkitOption(argument)) {
             if (option->values > 0 && i + static_cast<std::size_t>(option->values) >= arguments.size())
-                return failure("option '" + argument + "' needs a value");
+                return failure("option " + shellQuoted(argument) + " needs a value");
             i += static_cast<std::size_t>(option->values);
             options.displayNamed =
                 options.displayNamed || option->name == "platform" || option->name == "display";
         } else {
-            return failure("unknown option '" + argument + "'");
+            return failure("unknown option " + shellQuoted(argument));
         }
     }
     return options;

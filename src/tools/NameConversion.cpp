@@ -1,6 +1,6 @@
 #include "NameConversion.h"
 
-#include "Quoted.h"
+#include "ShellQuoting.h"
 
 #include "TextConversion.h"
 #include "Utf8.h"
@@ -144,7 +144,8 @@ private:
         // A table may map a letter to any byte: never to a name that is no name.
         if (to == "." || to == ".." || to.find('/') != std::string::npos ||
             to.find('\0') != std::string::npos) {
-            fail(from, "would be renamed to " + quoted(to) + ", which is no file name; left as it is");
+            fail(from,
+                 "would be renamed to " + quilmo::shellQuoted(to) + ", which is no file name; left as it is");
             return;
         }
         const char* const note = asCodePage ? " (the name read as code page 1250)" : "";
@@ -154,16 +155,17 @@ private:
             const bool taken = ::fstatat(folder, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
                                m_claimed.count(target) != 0;
             if (taken) {
-                fail(from, quoted(target) + " exists; it would be left as it is");
+                fail(from, quilmo::shellQuoted(target) + " exists; it would be left as it is");
                 return;
             }
             m_claimed.insert(target);
-            std::printf("would rename %s to %s%s\n", quoted(from).c_str(), quoted(target).c_str(), note);
+            std::printf("would rename %s to %s%s\n", quilmo::shellQuoted(from).c_str(),
+                        quilmo::shellQuoted(target).c_str(), note);
             return;
         }
         if (::renameat2(folder, name.c_str(), folder, to.c_str(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST)
-                fail(from, quoted(target) + " exists; left as it is");
+                fail(from, quilmo::shellQuoted(target) + " exists; left as it is");
             else if (errno == EINVAL)
                 fail(from, "this file system cannot rename without replacing; left as it is");
             else
@@ -171,13 +173,14 @@ private:
             return;
         }
         if (m_options.verbose)
-            std::printf("renamed %s to %s%s\n", quoted(from).c_str(), quoted(target).c_str(), note);
+            std::printf("renamed %s to %s%s\n", quilmo::shellQuoted(from).c_str(),
+                        quilmo::shellQuoted(target).c_str(), note);
     }
 
     void fail(const std::string& name, const std::string& what)
     {
         std::fflush(stdout);
-        std::fprintf(stderr, "quilmo-convert: %s: %s\n", quoted(name).c_str(), what.c_str());
+        std::fprintf(stderr, "quilmo-convert: %s: %s\n", quilmo::shellQuoted(name).c_str(), what.c_str());
         m_ok = false;
     }
 

@@ -1,6 +1,6 @@
 #include "Options.h"
 
-#include "Quoted.h"
+#include "ShellQuoting.h"
 
 #include <cctype>
 #include <cstdio>
@@ -46,7 +46,7 @@ std::string fullLongOption(std::string_view arg, std::string& error)
         }
     }
     if (found == "?") {
-        error = "option " + quoted(name) + " is ambiguous; possibilities:" + candidates;
+        error = "option " + quilmo::shellQuoted(name) + " is ambiguous; possibilities:" + candidates;
         return {};
     }
     return found.empty() ? std::string(arg) : std::string(found) + std::string(value);
@@ -183,7 +183,7 @@ std::string parseOptions(int argc, char** argv, Options& options)
                 return "option '" + std::string(name) + "' needs an encoding (utf-8 or cp1250)";
             const auto encoding = encodingNamed(*value);
             if (!encoding)
-                return "unknown encoding " + quoted(*value) + " (use utf-8 or cp1250)";
+                return "unknown encoding " + quilmo::shellQuoted(*value) + " (use utf-8 or cp1250)";
             if (name == "--to")
                 outputEncoding = *encoding;
             else
@@ -206,7 +206,7 @@ std::string parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--check") {
             options.check = true;
         } else {
-            return "unknown option " + quoted(arg);
+            return "unknown option " + quilmo::shellQuoted(arg);
         }
     }
     if (options.settingsNamed && !options.tableName.empty())
@@ -272,7 +272,7 @@ void printUsage()
                "  --write-ini=SETTINGS, --write-ini SETTINGS\n"
                "                       write the table in use to this settings file (for the\n"
                "                       window's characters editor), keeping the language it\n"
-               "                       names, and convert nothing\n"
+               "                       names, and convert nothing; written as -o writes\n"
                "  --names              rename each FILE whose name holds table letters, instead\n"
                "                       of converting what it holds; never replaces a file:\n"
                "                       a name already taken is reported and left\n"

@@ -8,8 +8,10 @@
 #include "NamedTables.h"
 #include "NonAsciiReport.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "ReplacementFile.h"
 #include "Settings.h"
+#include "ShellQuoting.h"
 #include "VectorPath.h"
 
 #include <cerrno>
@@ -39,9 +41,17 @@ using quilmo::ReplacementFile;
 
 namespace {
 
-void fail(const std::string& name, const std::string& what)
+// A file as messages show it: quoted, so that no name can drive the terminal
+// or pass for another message.
+std::string shown(const std::string& path)
 {
-    std::fprintf(stderr, "quilmo-convert: %s: %s\n", name.c_str(), what.c_str());
+    return quilmo::shellQuoted(path);
+}
+
+// Reports a failure on a file already shown as messages show it.
+void fail(const std::string& shownName, const std::string& what)
+{
+    std::fprintf(stderr, "quilmo-convert: %s: %s\n", shownName.c_str(), what.c_str());
 }
 
 constexpr const char* kNotRegularFile = "not a regular file";
@@ -93,54 +103,82 @@ bool readSettingsFile(const std::string& path, std::string& bytes, std::string& 
     }
 }
 
-// The pairs of a settings file added after the table's. False, reported,
-// when the file can't be read or holds no pairs to read (a settings file
-// that can't be read falls back to the defaults silently, which here would
-// add the 46 defaults unasked).
-bool addPairs(const std::string& path, quilmo::PairTable& table)
+// The pairs of a settings file the user named. False, reported, when the
+// file can't be read or holds no pairs to read: the window's silent fallback
+// to the 46 defaults would here convert with a table the user never asked
+// for (or, after the table's, add the defaults unasked).
+bool readNamedPairs(const std::string& path, quilmo::PairTable& pairs)
 {
     std::string bytes;
     std::string why;
     if (!readSettingsFile(path, bytes, why)) {
-        fail(path, why);
+        fail(shown(path), why);
         return false;
     }
-    quilmo::PairTable added;
     bool read = false;
     try {
-        read = quilmo::loadPairs(quilmo::IniFile::parse(bytes), added);
+        read = quilmo::loadPairs(quilmo::IniFile::parse(bytes), pairs);
     } catch (const std::exception&) {
         read = false;
     }
-    if (!read) {
-        fail(path, "holds no pairs that can be read (a settings file: [Main] Count, [Find], [ReplaceWith])");
+    if (!read)
+        fail(shown(path),
+             "holds no pairs that can be read (a settings file: [Main] Count, [Find], [ReplaceWith])");
+    return read;
+}
+
+bool addPairs(const std::string& path, quilmo::PairTable& table)
+{
+    quilmo::PairTable added;
+    if (!readNamedPairs(path, added))
         return false;
-    }
     for (const quilmo::TCharPair& pair : added.pairs())
         table.append(pair.Find, pair.ReplaceWith);
     return true;
 }
 
+// Tells what of the old file its replacement could not keep.
+void warnAboutLosses(const ReplacementFile::Losses& losses, const std::string& name)
+{
+    if (losses.ownerError != 0) {
+        const char* dropped = losses.setUserIdDropped && losses.setGroupIdDropped
+                                  ? "; set-user-ID and set-group-ID bits dropped"
+                              : losses.setUserIdDropped  ? "; set-user-ID bit dropped"
+                              : losses.setGroupIdDropped ? "; set-group-ID bit dropped"
+                                                         : "";
+        std::fprintf(stderr, "quilmo-convert: warning: %s: owner and group not kept (%s)%s\n", name.c_str(),
+                     std::strerror(losses.ownerError), dropped);
+    }
+    if (losses.attributesError != 0)
+        std::fprintf(stderr, "quilmo-convert: warning: %s: extended attributes not kept (%s)\n", name.c_str(),
+                     std::strerror(losses.attributesError));
+}
+
 // Writes the table to a settings file, keeping the language the file names
-// when there is one there already, so that the window starts as before.
+// when there is one there already, so that the window starts as before. The
+// file is written as -o writes one: a device or a descriptor in place.
 bool writeIni(const std::string& path, const quilmo::PairTable& table)
 {
+    OutputFile out;
+    if (!out.open(path)) {
+        fail(shown(path), std::strerror(errno));
+        return false;
+    }
     std::string language;
     std::string bytes;
     std::string why;
-    if (::access(path.c_str(), F_OK) == 0 && readSettingsFile(path, bytes, why)) {
+    if (out.replaces() && ::access(out.replacedPath().c_str(), F_OK) == 0 &&
+        readSettingsFile(out.replacedPath(), bytes, why)) {
         quilmo::PairTable ignored;
         language = quilmo::loadSettings(bytes, ignored, {});
     }
     const std::string text = quilmo::writeSettings(table, language);
-    ReplacementFile replacement;
-    if (!replacement.open(path) ||
-        !writeAll(replacement.descriptor(), reinterpret_cast<const unsigned char*>(text.data()),
-                  text.size()) ||
-        !replacement.commit()) {
-        fail(path, std::strerror(errno));
+    if (!writeAll(out.descriptor(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
+        !out.commit()) {
+        fail(path == "-" ? "standard output" : shown(path), std::strerror(errno));
         return false;
     }
+    warnAboutLosses(out.losses(), shown(path));
     return true;
 }
 
@@ -157,27 +195,27 @@ bool loadTable(const Options& options, quilmo::PairTable& table)
     if (!options.tableName.empty()) {
         std::optional<quilmo::PairTable> named = quilmo::tableNamed(options.tableName);
         if (!named) {
-            std::fprintf(stderr, "quilmo-convert: no table named '%s' (--table help lists them)\n",
-                         options.tableName.c_str());
+            std::fprintf(stderr, "quilmo-convert: no table named %s (--table help lists them)\n",
+                         shown(options.tableName).c_str());
             return false;
         }
         table = std::move(*named);
         return true;
     }
-    std::string path = options.settingsPath;
-    if (!options.settingsNamed && ::access(quilmo::kSettingsFileName, F_OK) == 0)
-        path = quilmo::kSettingsFileName;
-    if (path.empty()) {
+    if (options.settingsNamed)
+        return readNamedPairs(options.settingsPath, table);
+    if (::access(quilmo::kSettingsFileName, F_OK) != 0) {
         quilmo::set_default(table);
         return true;
     }
-    // The same reading as the program's start-up, with the same silent
-    // fallback to the defaults; only a file that can't be opened at all is
-    // worth a word here.
+    // The quilmo.ini the window would read: the same reading as its
+    // start-up, with the same silent fallback to the defaults; only a file
+    // that can't be opened at all is worth a word here.
+    const std::string path = quilmo::kSettingsFileName;
     std::string bytes;
     std::string why;
     if (!readSettingsFile(path, bytes, why)) {
-        fail(path, why);
+        fail(shown(path), why);
         return false;
     }
     quilmo::loadSettings(bytes, table, {});
@@ -195,7 +233,7 @@ public:
     }
 
     // Converts one open input into out. False when reading or writing failed;
-    // the error is reported.
+    // the error is reported. The names are as messages show them.
     bool convert(int in, const std::string& name, int out, const std::string& outName)
     {
         const bool reporting = m_options.report || m_options.check;
@@ -252,9 +290,9 @@ private:
     bool m_outputFailed = false;
 };
 
-std::string displayName(const std::string& file)
+std::string shownInput(const std::string& file)
 {
-    return file == "-" ? "standard input" : file;
+    return file == "-" ? "standard input" : shown(file);
 }
 
 // Opens an input; reports a failure.
@@ -264,7 +302,7 @@ int openInput(const std::string& file)
         return STDIN_FILENO;
     const int fd = ::open(file.c_str(), kOpenFlags);
     if (fd < 0)
-        fail(file, std::strerror(errno));
+        fail(shown(file), std::strerror(errno));
     return fd;
 }
 
@@ -288,28 +326,10 @@ bool isOutput(int in, int out)
 #endif
 }
 
-// Tells what of the old file its replacement could not keep.
-void warnAboutLosses(const ReplacementFile& replacement, const std::string& name)
-{
-    const ReplacementFile::Losses& losses = replacement.losses();
-    if (losses.ownerError != 0) {
-        const char* dropped = losses.setUserIdDropped && losses.setGroupIdDropped
-                                  ? "; set-user-ID and set-group-ID bits dropped"
-                              : losses.setUserIdDropped  ? "; set-user-ID bit dropped"
-                              : losses.setGroupIdDropped ? "; set-group-ID bit dropped"
-                                                         : "";
-        std::fprintf(stderr, "quilmo-convert: warning: %s: owner and group not kept (%s)%s\n", name.c_str(),
-                     std::strerror(losses.ownerError), dropped);
-    }
-    if (losses.attributesError != 0)
-        std::fprintf(stderr, "quilmo-convert: warning: %s: extended attributes not kept (%s)\n", name.c_str(),
-                     std::strerror(losses.attributesError));
-}
-
 bool convertInPlace(Run& run, const std::string& file, const std::string& backupSuffix)
 {
     const auto refuse = [&file](const std::string& why) {
-        fail(file, why + "; left unchanged");
+        fail(shown(file), why + "; left unchanged");
         return false;
     };
 #ifndef _WIN32
@@ -327,7 +347,7 @@ bool convertInPlace(Run& run, const std::string& file, const std::string& backup
         // that cannot be opened just says why.
         if (why == kNotRegularFile)
             return refuse(why);
-        fail(file, why);
+        fail(shown(file), why);
         return false;
     }
     ReplacementFile out;
@@ -336,92 +356,32 @@ bool convertInPlace(Run& run, const std::string& file, const std::string& backup
         ::close(in);
         return refuse(std::string("cannot write beside it: ") + std::strerror(error));
     }
-    const bool converted = run.convert(in, file, out.descriptor(), file);
+    const bool converted = run.convert(in, shown(file), out.descriptor(), shown(file));
     ::close(in);
     if (!converted)
         return refuse("not converted");
     if (!out.commit(backupSuffix.empty() ? std::string() : file + backupSuffix))
         return refuse(std::strerror(errno));
-    warnAboutLosses(out, file);
+    warnAboutLosses(out.losses(), shown(file));
     return true;
-}
-
-// Converts every input into one output; -o FILE is replaced only when all
-// went well.
-// The open descriptor an output name stands for: "-", /dev/stdout,
-// /dev/stderr, /dev/fd/N and /proc/self/fd/N, also behind symbolic links.
-// Such a name is written in place: resolved to the file behind it, it would
-// be replaced (-o /dev/stdout >> log would empty the log). -1 for any other
-// name.
-int namedDescriptor(std::string path)
-{
-    if (path == "-")
-        return STDOUT_FILENO;
-#ifndef _WIN32
-    const auto number = [](const std::string& text, const std::string& prefix) {
-        if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
-            text.size() - prefix.size() > 9)
-            return -1;
-        int fd = 0;
-        for (std::size_t i = prefix.size(); i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
-            fd = fd * 10 + (text[i] - '0');
-        }
-        return fd;
-    };
-    const std::string ownProcess = "/proc/" + std::to_string(::getpid()) + "/fd/";
-    for (int hop = 0; hop < 40; ++hop) {
-        int fd = path == "/dev/stdin" ? 0 : path == "/dev/stdout" ? 1 : path == "/dev/stderr" ? 2 : -1;
-        for (const char* prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"})
-            fd = fd >= 0 ? fd : number(path, prefix);
-        fd = fd >= 0 ? fd : number(path, ownProcess);
-        if (fd >= 0)
-            return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
-        char target[4096];
-        const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
-        if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target)
-            return -1;
-        const std::string link(target, static_cast<std::size_t>(size));
-        const std::size_t slash = path.rfind('/');
-        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-    }
-#else
-    (void)path;
-#endif
-    return -1;
 }
 
 // Converts every input into one output; -o FILE is replaced only when all
 // went well.
 bool convertToOutput(Run& run, const Options& options)
 {
-    std::string outputPath = options.outputPath;
-    ReplacementFile replacement;
-    int out = outputPath.empty() ? STDOUT_FILENO : namedDescriptor(outputPath);
-    const bool ownDescriptor = out < 0;
-    if (out < 0) {
-#ifndef _WIN32
-        // Through a symbolic link to the file it names, which is the one replaced.
-        if (char* real = ::realpath(outputPath.c_str(), nullptr)) {
-            outputPath = real;
-            std::free(real);
-        }
-#endif
-        struct stat status
-        {
-        };
-        const bool special = ::stat(outputPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-        // A device or a pipe (/dev/null, a FIFO) is written as it is.
-        out = special ? ::open(outputPath.c_str(), kWriteFlags, 0666)
-                      : (replacement.open(outputPath) ? replacement.descriptor() : -1);
-        if (out < 0) {
-            fail(options.outputPath, std::strerror(errno));
+    OutputFile named;
+    int out = STDOUT_FILENO;
+    if (!options.outputPath.empty()) {
+        if (!named.open(options.outputPath)) {
+            fail(shown(options.outputPath), std::strerror(errno));
             return false;
         }
+        out = named.descriptor();
     }
-    const std::string outName =
-        outputPath.empty() || outputPath == "-" ? "standard output" : options.outputPath;
+    const std::string outName = options.outputPath.empty() || options.outputPath == "-"
+                                    ? "standard output"
+                                    : shown(options.outputPath);
     bool allDone = true;
     for (const std::string& file : options.files) {
         const int in = openInput(file);
@@ -430,31 +390,29 @@ bool convertToOutput(Run& run, const Options& options)
             continue;
         }
         if (isOutput(in, out)) {
-            fail(displayName(file), "input file is output file");
+            fail(shownInput(file), "input file is output file");
             if (in != STDIN_FILENO)
                 ::close(in);
             allDone = false;
             continue;
         }
-        const bool converted = run.convert(in, displayName(file), out, outName);
+        const bool converted = run.convert(in, shownInput(file), out, outName);
         if (in != STDIN_FILENO)
             ::close(in);
         allDone = allDone && converted;
         if (run.outputFailed())
             break; // nothing more can be written
     }
-    if (replacement.descriptor() >= 0) {
+    if (named.replaces()) {
         if (!allDone) {
-            fail(options.outputPath, "left unchanged");
+            fail(outName, "left unchanged");
             return false;
         }
-        if (!replacement.commit()) {
-            fail(options.outputPath, std::strerror(errno));
+        if (!named.commit()) {
+            fail(outName, std::strerror(errno));
             return false;
         }
-        warnAboutLosses(replacement, options.outputPath);
-    } else if (ownDescriptor) {
-        ::close(out);
+        warnAboutLosses(named.losses(), outName);
     }
     return allDone;
 }

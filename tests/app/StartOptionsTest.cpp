@@ -130,6 +130,14 @@ private slots:
         QCOMPARE(status, std::optional<int>(2));
         QCOMPARE(err.str(), std::string("quilmo: unknown option '--bogus' (see quilmo --help)\n"));
         QVERIFY(out.str().empty());
+
+        // Whatever the argument holds, the message stays one line and sends
+        // nothing the terminal would act on.
+        err.str({});
+        answerWithoutWindow(parseCommandLine({"--x\n\x1B[2J\xE2\x80\xAE"}), true, "2.0", out, err);
+        QCOMPARE(err.str(),
+                 std::string(
+                     "quilmo: unknown option '--x'$'\\n\\033''[2J'$'\\342\\200\\256' (see quilmo --help)\n"));
     }
 
     void fileNamesKeepTheirBytes()

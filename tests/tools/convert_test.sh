@@ -47,7 +47,7 @@ printf 'ďateľ\n' >"$work/b.txt"
 check_status "unreadable file gives status 1" 1 $?
 printf 'caj\ndatel\n' >"$work/expected"
 check "files around the unreadable ones still converted" "$work/expected" "$work/out"
-if grep -q "missing.txt: No such file or directory" "$work/err" && grep -q "Is a directory" "$work/err"; then
+if grep -q "missing.txt': No such file or directory" "$work/err" && grep -q "Is a directory" "$work/err"; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1)); echo "FAIL: error names the file and the reason: $(cat "$work/err")"
@@ -139,16 +139,24 @@ cp "$work/pairs.ini" "$work/quilmo.ini"
 (cd "$work" && printf 'abc' | "$convert") >"$work/out"
 printf 'ccc' >"$work/expected"
 check "quilmo.ini of the current directory" "$work/expected" "$work/out"
+# A broken quilmo.ini falls back to the defaults as the window's start-up
+# does; one the user named is an error, and nothing is converted with a
+# table that was not asked for.
 printf '[Main]\r\nCount=-1\r\n' >"$work/broken.ini"
-printf 'abc ž' | "$convert" --ini="$work/broken.ini" >"$work/out"
+mkdir "$work/broken" && cp "$work/broken.ini" "$work/broken/quilmo.ini"
+(cd "$work/broken" && printf 'abc ž' | "$convert") >"$work/out"
 printf 'abc z' >"$work/expected"
-check "a broken settings file falls back to the defaults" "$work/expected" "$work/out"
+check "a broken quilmo.ini falls back to the defaults" "$work/expected" "$work/out"
+printf 'abc ž' | "$convert" --ini="$work/broken.ini" >"$work/out" 2>"$work/err"
+check_status "a broken settings file named with --ini gives status 1" 1 $?
+[ ! -s "$work/out" ] && grep -q "broken.ini': holds no pairs that can be read" "$work/err" &&
+    passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --ini broken.ini converts: $(cat "$work/err")"; }
 "$convert" --ini "$work/none.ini" </dev/null >/dev/null 2>"$work/err"
 check_status "a missing settings file named with --ini gives status 1" 1 $?
 mkdir "$work/fifo" && mkfifo "$work/fifo/quilmo.ini"
 (cd "$work/fifo" && printf 'ľ' | timeout 10 "$convert") >/dev/null 2>"$work/err"
 check_status "a FIFO named quilmo.ini is refused at once, not waited on" 1 $?
-printf 'quilmo-convert: quilmo.ini: not a regular file\n' >"$work/expected"
+printf "quilmo-convert: 'quilmo.ini': not a regular file\n" >"$work/expected"
 check "a FIFO named quilmo.ini is named as no regular file" "$work/expected" "$work/err"
 
 # A usage error: one line saying why, one pointing at --help, status 2.
@@ -165,8 +173,16 @@ for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "--ini=" "-o"
 done
 # A line break or an escape typed into an option stays on the one line, escaped.
 "$convert" "$(printf -- '--bad\nline\033[2J')" </dev/null >/dev/null 2>"$work/err"
-printf '%s\n' "quilmo-convert: unknown option '--bad\x0Aline\x1B[2J'" "Try 'quilmo-convert --help'." >"$work/expected"
+printf '%s\n' "quilmo-convert: unknown option '--bad'\$'\\n''line'\$'\\033''[2J'" "Try 'quilmo-convert --help'." >"$work/expected"
 check "control characters of a bad option are escaped" "$work/expected" "$work/err"
+# A file's name is quoted as the shell would read it back, whatever it holds:
+# controls, a right-to-left override, a byte that is not UTF-8.
+"$convert" "$(printf 'no\033[31mred\nfile\xe2\x80\xae\xff')" </dev/null >/dev/null 2>"$work/err"
+printf '%s\n' "quilmo-convert: 'no'\$'\\033''[31mred'\$'\\n''file'\$'\\342\\200\\256\\377': No such file or directory" >"$work/expected"
+check "a missing file's name is quoted and escaped" "$work/expected" "$work/err"
+"$convert" -i "$(printf 'gone\x9b')" 2>"$work/err"
+printf '%s\n' "quilmo-convert: 'gone'\$'\\233': No such file or directory" >"$work/expected"
+check "a name in place is quoted and escaped" "$work/expected" "$work/err"
 "$convert" --help >"$work/out"
 check_status "--help succeeds" 0 $?
 "$convert" --version >"$work/version"
@@ -253,7 +269,7 @@ timeout 20 "$convert" "$work/a.txt" "$work/self" "$work/b.txt" >>"$work/self" 2>
 check_status "an input that is the output gives status 1" 1 $?
 printf 'čaj\ncaj\ndatel\n' >"$work/expected"
 check "an input that is the output is left out" "$work/expected" "$work/self"
-printf 'quilmo-convert: %s: input file is output file\n' "$work/self" >"$work/expected"
+printf "quilmo-convert: '%s': input file is output file\n" "$work/self" >"$work/expected"
 check "an input that is the output is named" "$work/expected" "$work/err"
 timeout 20 "$convert" <"$work/self" >>"$work/self" 2>/dev/null
 check_status "standard input that is the output gives status 1" 1 $?
@@ -272,7 +288,7 @@ check "-i converts the others" "$work/expected" "$work/out"
 cat "$work/in-place/a.orig" "$work/in-place/b.orig" >"$work/out"
 printf 'čaj\nďateľ\n' >"$work/expected"
 check "-iSUFFIX keeps the originals" "$work/expected" "$work/out"
-[ "$(stat -c %a "$work/in-place/b")" = 600 ] && [ -L "$work/in-place/link" ] && grep -q 'link: is a symbolic link' "$work/err" &&
+[ "$(stat -c %a "$work/in-place/b")" = 600 ] && [ -L "$work/in-place/link" ] && grep -q "link': is a symbolic link" "$work/err" &&
     passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i keeps the mode and the link: $(cat "$work/err")"; }
 [ "$(find "$work/in-place" -name '.*quilmo-*' | wc -l)" -eq 0 ] && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i leaves temporary files"; }
 
@@ -336,7 +352,7 @@ timeout 10 "$convert" -i "$work/in-place/fifo" "$work/in-place/after" 2>"$work/e
 check_status "-i on a FIFO gives status 1, not a hang" 1 $?
 printf 'caj\n' >"$work/expected"
 check "-i goes on past a FIFO" "$work/expected" "$work/in-place/after"
-grep -q 'fifo: not a regular file' "$work/err" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i names the FIFO: $(cat "$work/err")"; }
+grep -q "fifo': not a regular file" "$work/err" && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -i names the FIFO: $(cat "$work/err")"; }
 
 # Names as long as the folder takes: the temporary file's name is short.
 long="$work/$(printf 'ž%.0s' $(seq 1 126))"
