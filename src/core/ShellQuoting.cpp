@@ -13,7 +13,7 @@ std::size_t printableLength(std::string_view text)
 {
     const auto lead = static_cast<unsigned char>(text[0]);
     if (lead < 0x80)
-        return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+        return isTerminalControl(lead) ? 0 : 1;
     const Utf8Lead shape = utf8Lead(lead);
     if (shape.length == 0 || text.size() < shape.length)
         return 0;
@@ -27,9 +27,7 @@ std::size_t printableLength(std::string_view text)
             return 0;
         c = (c << 6) | (next & 0x3F);
     }
-    const bool hidden = (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-                        (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-    return hidden ? 0 : shape.length;
+    return isTerminalControl(c) ? 0 : shape.length;
 }
 
 void appendEscaped(std::string& out, unsigned char byte)
@@ -47,6 +45,12 @@ void appendEscaped(std::string& out, unsigned char byte)
 }
 
 } // namespace
+
+bool isTerminalControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::string shellQuoted(std::string_view text)
 {

@@ -15,4 +15,9 @@ namespace quilmo {
 // escapes where they exist), so one message stays one honest line.
 std::string shellQuoted(std::string_view text);
 
+// Whether a character would act on the terminal or on the rest of the line
+// rather than show: the controls, bidirectional controls and separators
+// that shellQuoted() escapes.
+bool isTerminalControl(char32_t c);
+
 } // namespace quilmo

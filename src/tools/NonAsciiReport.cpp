@@ -1,6 +1,7 @@
 #include "NonAsciiReport.h"
 
 #include "Cp1250.h"
+#include "ShellQuoting.h"
 #include "Utf8.h"
 
 #include <cctype>
@@ -25,10 +26,11 @@ bool isCombiningMark(std::uint32_t c)
 }
 
 // How the character shows in the list: a mark on a dotted circle, so it
-// does not land on the text before it; control characters not at all.
+// does not land on the text before it; a character that would act on the
+// terminal or reorder the line (U+009B, U+202E) not at all, only its number.
 std::string shown(std::uint32_t c)
 {
-    if (c < 0xA0)
+    if (c < 0xA0 || quilmo::isTerminalControl(c))
         return {};
     return (isCombiningMark(c) ? utf8Of(0x25CC) : std::string()) + utf8Of(c) + " ";
 }

@@ -224,6 +224,11 @@ check_status "--report alone does not change the status" 0 $?
 grep -qx "$(printf '\xc5\x82 U+0142 \xc3\x973 (line 2)')" "$work/err" &&
     grep -qx "$(printf 'byte 0xFF (not UTF-8) \xc3\x971 (line 3)')" "$work/err" &&
     passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: --report lists: $(cat "$work/err")"; }
+# A character that would drive the terminal or reorder the line is listed by
+# its number alone.
+printf 'a\xc2\x9bb\xe2\x80\xaec\n' | LC_ALL=C.UTF-8 "$convert" --report >/dev/null 2>"$work/err"
+printf 'U+009B \xc3\x971 (line 1)\nU+202E \xc3\x971 (line 1)\n' >"$work/expected"
+check "--report shows no control character" "$work/expected" "$work/err"
 # A locale that is not UTF-8 gets a plain x for the count.
 for locale in C POSIX; do
     printf '\xc5\x82\n' | env -u LC_CTYPE -u LANG LC_ALL=$locale "$convert" --report >/dev/null 2>"$work/err"
