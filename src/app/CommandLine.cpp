@@ -3,6 +3,8 @@
 #include "ShellQuoting.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -131,20 +133,37 @@ bool hasDisplay(const StartOptions& options, const std::function<const char*(con
     return false;
 }
 
+namespace {
+
+// The answer is only given when it was all written: --help > full-disk must
+// not pass for success.
+int written(std::ostream& out, std::ostream& err)
+{
+    errno = 0;
+    if (out.flush())
+        return 0;
+    const int error = errno;
+    err << "quilmo: write error" << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+        << "\n";
+    return 1;
+}
+
+} // namespace
+
 std::optional<int> answerWithoutWindow(const StartOptions& options, bool displayAvailable,
                                        const std::string& version, std::ostream& out, std::ostream& err)
 {
     switch (options.action) {
     case StartOptions::Action::ShowHelp:
         out << kUsage;
-        return 0;
+        return written(out, err);
     case StartOptions::Action::ShowVersion:
         out << "quilmo (Quilmo) " << version << "\n"
             << "Copyright (C) 2026 Ostran.\n"
                "License: proprietary; no licence to copy, modify or distribute it is granted\n"
                "without the written permission of the copyright holder.\n"
                "There is NO WARRANTY, to the extent permitted by law.\n";
-        return 0;
+        return written(out, err);
     case StartOptions::Action::Fail:
         err << "quilmo: " << options.error << " (see quilmo --help)\n";
         return 2;

@@ -61,11 +61,21 @@ public:
 
     bool next()
     {
+        if (!m_pending.empty()) {
+            m_rewritten = std::move(m_pending.front());
+            m_pending.erase(m_pending.begin());
+            m_current = m_rewritten;
+            return true;
+        }
         if (++m_index >= m_argc)
             return false;
         m_current = m_argv[m_index];
+        if (!m_optionsEnded)
+            splitShortOptions();
         return true;
     }
+    // After "--": every argument is a file, even one that starts with a dash.
+    void endOptions() { m_optionsEnded = true; }
     std::string_view current() const { return m_current; }
     // Reads the current argument as `text` from now on.
     void rewriteCurrent(std::string text)
@@ -100,11 +110,32 @@ public:
     }
 
 private:
+    // Short options written together, as getopt takes them: -rnv is -r -n
+    // -v, and -hv is -h -v. An option with a value takes the rest of the
+    // group as it (-roFILE is -r -oFILE, -ri.bak is -r -i.bak).
+    void splitShortOptions()
+    {
+        const std::string_view group = m_current;
+        if (group.size() <= 2 || group[0] != '-' || group[1] == '-' || group[1] == 'o' || group[1] == 'i')
+            return;
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            const bool takesRest = group[i] == 'o' || group[i] == 'i';
+            m_pending.push_back("-" + std::string(takesRest ? group.substr(i) : group.substr(i, 1)));
+            if (takesRest)
+                break;
+        }
+        m_rewritten = std::move(m_pending.front());
+        m_pending.erase(m_pending.begin());
+        m_current = m_rewritten;
+    }
+
     int m_argc;
     char** m_argv;
     int m_index = 0;
+    bool m_optionsEnded = false;
     std::string_view m_current;
     std::string m_rewritten;
+    std::vector<std::string> m_pending; // the rest of a group of short options
 };
 
 } // namespace
@@ -127,6 +158,7 @@ std::string parseOptions(int argc, char** argv, Options& options)
             options.files.emplace_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+            arguments.endOptions();
         } else if (arg == "--help" || arg == "-h") {
             options.action = Options::Action::Help;
             return {};
@@ -171,11 +203,12 @@ std::string parseOptions(int argc, char** argv, Options& options)
             options.dryRun = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
-        } else if (arg.size() > 1 && arg.find_first_not_of("rnv", 1) == std::string_view::npos) {
-            // -r, -n, -v, alone or together (-rv).
-            options.recursive = options.recursive || arg.find('r') != std::string_view::npos;
-            options.dryRun = options.dryRun || arg.find('n') != std::string_view::npos;
-            options.verbose = options.verbose || arg.find('v') != std::string_view::npos;
+        } else if (arg == "-r") {
+            options.recursive = true;
+        } else if (arg == "-n") {
+            options.dryRun = true;
+        } else if (arg == "-v") {
+            options.verbose = true;
         } else if (arguments.isLong("--encoding") || arguments.isLong("--to")) {
             const std::string_view name = arguments.isLong("--to") ? "--to" : "--encoding";
             const auto value = arguments.longValue(name);

@@ -55,6 +55,8 @@ void fail(const std::string& shownName, const std::string& what)
 }
 
 constexpr const char* kNotRegularFile = "not a regular file";
+// The last line of every usage error.
+constexpr const char* kTryHelp = "Try 'quilmo-convert --help'.\n";
 
 // A regular file opened for reading, or -1 and the reason. A FIFO or a
 // device under the name is opened without blocking and refused, so it can't
@@ -195,8 +197,8 @@ bool loadTable(const Options& options, quilmo::PairTable& table)
     if (!options.tableName.empty()) {
         std::optional<quilmo::PairTable> named = quilmo::tableNamed(options.tableName);
         if (!named) {
-            std::fprintf(stderr, "quilmo-convert: no table named %s (--table help lists them)\n",
-                         shown(options.tableName).c_str());
+            std::fprintf(stderr, "quilmo-convert: no table named %s (--table help lists them)\n%s",
+                         shown(options.tableName).c_str(), kTryHelp);
             return false;
         }
         table = std::move(*named);
@@ -417,14 +419,43 @@ bool convertToOutput(Run& run, const Options& options)
     return allDone;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A standard descriptor the caller closed (quilmo-convert f >&-) is taken
+// by /dev/null opened the other way round, so that no file opened later
+// lands on it (the input would then seem to be the output) and every use of
+// it fails as it would have: writing to it says "Bad file descriptor".
+void holdClosedStandardDescriptors()
 {
-#ifdef _WIN32
-    _setmode(STDIN_FILENO, O_BINARY);
-    _setmode(STDOUT_FILENO, O_BINARY);
+#ifndef _WIN32
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 #endif
+}
+
+// What is still buffered for standard output (help, lists, names) is
+// written out; a failure there is the run's failure, as a full disk under
+// --help > file must not pass for success.
+bool flushStandardOutput()
+{
+    errno = 0;
+    const bool earlierFailure = std::ferror(stdout) != 0;
+    if (std::fflush(stdout) == 0 && !earlierFailure)
+        return true;
+    if (errno != 0)
+        std::fprintf(stderr, "quilmo-convert: write error: %s\n", std::strerror(errno));
+    else
+        std::fprintf(stderr, "quilmo-convert: write error\n");
+    return false;
+}
+
+int runCommandLine(int argc, char** argv)
+{
     // QUILMO_VECTOR forces an instruction set, to measure or test each path;
     // one the processor lacks is refused, as it would stop on its first
     // vector instruction.
@@ -436,7 +467,7 @@ int main(int argc, char** argv)
     }
     Options options;
     if (const std::string error = parseOptions(argc, argv, options); !error.empty()) {
-        std::fprintf(stderr, "quilmo-convert: %s\nTry 'quilmo-convert --help'.\n", error.c_str());
+        std::fprintf(stderr, "quilmo-convert: %s\n%s", error.c_str(), kTryHelp);
         return 2;
     }
     if (options.action == Options::Action::Help) {
@@ -461,13 +492,26 @@ int main(int argc, char** argv)
     if (options.names)
         return convertNames(options.files, table, {options.recursive, options.dryRun, options.verbose}) ? 0
                                                                                                         : 1;
-    Run run(options, table);
+    Run conversion(options, table);
     bool allDone = true;
     if (options.inPlace) {
         for (const std::string& file : options.files)
-            allDone = convertInPlace(run, file, options.backupSuffix) && allDone;
+            allDone = convertInPlace(conversion, file, options.backupSuffix) && allDone;
     } else {
-        allDone = convertToOutput(run, options);
+        allDone = convertToOutput(conversion, options);
     }
-    return run.exitStatus(!allDone);
+    return conversion.exitStatus(!allDone);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+    _setmode(STDIN_FILENO, O_BINARY);
+    _setmode(STDOUT_FILENO, O_BINARY);
+#endif
+    holdClosedStandardDescriptors();
+    const int status = runCommandLine(argc, argv);
+    return flushStandardOutput() ? status : 1;
 }

@@ -122,6 +122,23 @@ private slots:
         }
     }
 
+    void anAnswerThatCannotBeWrittenFails()
+    {
+        // Stands for a full disk: every write is refused.
+        struct FullBuffer : std::streambuf
+        {
+            int overflow(int) override { return traits_type::eof(); }
+        } full;
+        for (const Action action : {Action::ShowHelp, Action::ShowVersion}) {
+            StartOptions options;
+            options.action = action;
+            std::ostream out(&full);
+            std::ostringstream err;
+            QCOMPARE(answerWithoutWindow(options, true, "2.0", out, err), std::optional<int>(1));
+            QVERIFY(err.str().starts_with("quilmo: write error"));
+        }
+    }
+
     void aBadArgumentIsOneLineAndStatusTwo()
     {
         std::ostringstream out;

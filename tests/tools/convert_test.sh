@@ -161,7 +161,8 @@ check "a FIFO named quilmo.ini is named as no regular file" "$work/expected" "$w
 
 # A usage error: one line saying why, one pointing at --help, status 2.
 for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "--ini=" "-o" "--output=" "--to" "--to cp1250" \
-    "--in-place" "-i -" "-i.bak -o out in" "-x" "--threads=0" "--threads=65" "--threads=two" "--threads"; do
+    "--in-place" "-i -" "-i.bak -o out in" "-x" "-rx" "--threads=0" "--threads=65" "--threads=two" "--threads" \
+    "--table=nope"; do
     # shellcheck disable=SC2086
     "$convert" $bad </dev/null >/dev/null 2>"$work/err"
     check_status "bad arguments '$bad' give status 2" 2 $?
@@ -171,6 +172,30 @@ for bad in "--encoding latin2" "--encoding" "--frobnicate" "--ini" "--ini=" "-o"
         failed=$((failed + 1)); echo "FAIL: usage error '$bad' says: $(cat "$work/err")"
     fi
 done
+# Short options written together, as getopt takes them.
+"$convert" -hv >"$work/out" 2>&1
+check_status "-hv is -h -v: help" 0 $?
+head -1 "$work/out" | grep -q '^Usage: quilmo-convert' && passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAIL: -hv prints: $(head -2 "$work/out")"; }
+printf '\xc5\xbe\n' >"$work/group.txt"
+"$convert" "-i.orig" "$work/group.txt" && "$convert" "-o$work/group.out" "$work/group.txt.orig"
+printf 'z\n' >"$work/expected"
+check "-i.orig and -oFILE take their values attached" "$work/expected" "$work/group.out"
+# Help, the version and lists that cannot be written are a failure, as is a
+# closed standard output or input, each said as it is.
+for arguments in --help --version "--table help"; do
+    # shellcheck disable=SC2086
+    "$convert" $arguments >/dev/full 2>"$work/err"
+    check_status "$arguments into /dev/full fails" 1 $?
+    grep -qx "quilmo-convert: write error: No space left on device" "$work/err" && passed=$((passed + 1)) ||
+        { failed=$((failed + 1)); echo "FAIL: $arguments into /dev/full says: $(cat "$work/err")"; }
+done
+"$convert" "$work/group.txt" >&- 2>"$work/err"
+check_status "a closed standard output fails" 1 $?
+printf 'quilmo-convert: standard output: Bad file descriptor\n' >"$work/expected"
+check "a closed standard output is said to be one" "$work/expected" "$work/err"
+"$convert" <&- 2>"$work/err"
+printf 'quilmo-convert: standard input: Bad file descriptor\n' >"$work/expected"
+check "a closed standard input is said to be one" "$work/expected" "$work/err"
 # A line break or an escape typed into an option stays on the one line, escaped.
 "$convert" "$(printf -- '--bad\nline\033[2J')" </dev/null >/dev/null 2>"$work/err"
 printf '%s\n' "quilmo-convert: unknown option '--bad'\$'\\n''line'\$'\\033''[2J'" "Try 'quilmo-convert --help'." >"$work/expected"
