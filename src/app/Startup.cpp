@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include "Application.h"
-#include "ModuleRecords.h"
 #include "RegisterControls.h"
 #include "StandardClasses.h"
 #include "Unit1.h"
@@ -17,15 +16,10 @@ bool CreateProgramWindows()
     platform::registerStandardClasses();
     registerControls();
     Application->setTitle(QStringLiteral("Quilmo"));
-    const bool created = Application->CreateForm(Form1) && Application->CreateForm(About_Form) &&
-                         Application->CreateForm(Form2) && Application->CreateForm(Form3);
-    // A stored language whose module cannot build a window would end every
-    // later start the same way, with the language dialog out of reach: the
-    // settings written on the way out name the program's own language, so
-    // the next start opens in English.
-    if (!created && platform::currentResourceModule() != platform::HInstance())
-        LanguageModule = Application->ExeName();
-    return created;
+    // A start that fails still writes the settings on the way out, with the
+    // values they were read with: the table and the language as stored.
+    return Application->CreateForm(Form1) && Application->CreateForm(About_Form) &&
+           Application->CreateForm(Form2) && Application->CreateForm(Form3);
 }
 
 } // namespace quilmo

@@ -95,7 +95,7 @@ private slots:
 
     void cleanup() { finish(); }
 
-    void aModuleThatCannotBuildAWindowEndsTheStartInEnglishNextTime_data()
+    void aModuleThatCannotBuildAWindowEndsTheStartWithTheSettingsKept_data()
     {
         QTest::addColumn<QByteArray>("module");
         QTest::addColumn<QString>("error");
@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("no dialog design, error texts empty")
             << QByteArray("BLANK_ERRORS.DLL") << "Resource TForm3 not found.";
     }
-    void aModuleThatCannotBuildAWindowEndsTheStartInEnglishNextTime()
+    void aModuleThatCannotBuildAWindowEndsTheStartWithTheSettingsKept()
     {
         QFETCH(QByteArray, module);
         QFETCH(QString, error);
@@ -121,18 +121,14 @@ private slots:
         QCOMPARE(textsOf(shown), QStringList{error});
         finish();
 
+        // The settings are written back as they were read: the language
+        // as stored, not some other one.
         const IniFile saved = savedSettings();
-        QCOMPARE(QString::fromStdString(loadLanguage(saved, "")), QCoreApplication::applicationFilePath());
+        QCOMPARE(QByteArray::fromStdString(loadLanguage(saved, "")), module);
         PairTable pairs;
         QVERIFY(loadPairs(saved, pairs));
         QCOMPARE(pairs.PairCount(), 1);
         QCOMPARE(pairs.pair(0).Find, 'a');
-
-        // And the next start succeeds, in English.
-        QVERIFY(boxesAnswered({}, [&] { started = CreateProgramWindows(); }).isEmpty());
-        QVERIFY(started);
-        QCOMPARE(currentResourceModule(), HInstance());
-        QCOMPARE(Form3->Caption(), QStringLiteral("Select language"));
     }
 
     void platformTextsAModuleLacksComeFromTheProgramsOwn()
