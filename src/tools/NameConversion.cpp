@@ -27,6 +27,24 @@ namespace {
 
 #ifndef _WIN32
 
+// Whether the bytes hold at least one whole multi-byte UTF-8 sequence: a
+// name with one is UTF-8 with a bad byte or two, not code page 1250 text,
+// which rarely holds one.
+bool holdsUtf8Sequence(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned length = quilmo::utf8Lead(static_cast<unsigned char>(bytes[i])).length;
+        if (length < 2 || bytes.size() - i < length)
+            continue;
+        quilmo::Utf8Validator validator;
+        validator.feed(bytes.substr(i, length));
+        validator.finish();
+        if (validator.isValid())
+            return true;
+    }
+    return false;
+}
+
 class NameWalk
 {
 public:
@@ -90,13 +108,14 @@ public:
     }
 
 private:
-    // The name converted; whether it was read as code page 1250.
+    // The name converted; whether it was read as code page 1250. What is
+    // not valid UTF-8 in a UTF-8 name stays as it is.
     std::string converted(const std::string& name, bool& asCodePage) const
     {
         quilmo::Utf8Validator validator;
         validator.feed(name);
         validator.finish();
-        asCodePage = !validator.isValid();
+        asCodePage = !validator.isValid() && !holdsUtf8Sequence(name);
         if (!asCodePage)
             return m_characters.convertUtf8(name);
         std::string bytes = name;
@@ -116,10 +135,15 @@ private:
         // Whole paths only for messages: deep in a tree they are long.
         const auto from = [&] { return joinedPath(shown, name); };
         const auto target = [&] { return joinedPath(shown, to); };
-        // A table may map a letter to any byte: never to a name that is no name.
+        // A table may map a letter to any byte: never to a name that is no
+        // name, nor to one that hides what was in plain sight.
         if (to.empty() || to == "." || to == ".." || to.find('/') != std::string::npos ||
             to.find('\0') != std::string::npos) {
             fail(from(), "would be renamed to " + quoted(to) + ", which is no file name; left as it is");
+            return;
+        }
+        if (to.front() == '.' && name.front() != '.') {
+            fail(from(), "would be renamed to " + quoted(to) + ", which would hide it; left as it is");
             return;
         }
         const char* const note = asCodePage ? " (the name read as code page 1250)" : "";
