@@ -16,8 +16,10 @@ struct NameOptions
 
 // Renames each path whose last name holds letters of the table to that name
 // converted, and with `recursive` everything below a folder first. A name
-// that is UTF-8 is converted as UTF-8 text, any other as code page 1250
-// bytes. Nothing is ever replaced: a name already taken is reported and left.
+// that is UTF-8, or holds UTF-8 letters beside a few bytes that are not, is
+// converted as UTF-8 text (those bytes kept as they are), any other as code
+// page 1250 bytes. Nothing is ever replaced: a name already taken is
+// reported and left, and so is one that would become hidden (`.a`).
 // Symbolic links are renamed, never followed. Returns false when anything
 // was left or failed; each is reported on standard error.
 bool convertNames(const std::vector<std::string>& paths, const quilmo::PairTable& table,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quilmo-convert --names on a folder tree: renames with -r, shows with -n,
 # never replaces (a clash is reported and left, status 1), renames links
-# without following them, reads names that are not UTF-8 as code page 1250,
-# and reports what a read-only folder refuses. Ends with "N passed, N failed".
+# without following them, reads names without any UTF-8 letter as code page
+# 1250, never hides a name, and reports what a read-only folder refuses.
+# Ends with "N passed, N failed".
 set -u
 convert="$1"
 work="$(mktemp -d)"
@@ -54,6 +55,24 @@ same "without -r only the operands" \
     "$(listing "$work/t")"
 "$convert" --names "$work/t/Stastny" "$work/t/plain"
 same "nothing to rename is no error" 0 $?
+
+# A UTF-8 name with one bad byte is still UTF-8: its letters are converted
+# and the bad byte kept as it is.
+rm -rf "$work/u" && mkdir "$work/u"
+touch "$work/u/$(printf 'žltý\xff.txt')"
+"$convert" --names -r -v "$work/u" >"$work/out"
+same "a UTF-8 name with a bad byte is converted as UTF-8" "./$(printf 'zlty\xff.txt') " "$(listing "$work/u")"
+grep -q "code page 1250" "$work/out" && fail "and without the code page note: $(cat "$work/out")" || pass
+
+# A table that maps ľ to "." would hide ľa as .a: that one is left.
+printf '[Main]\r\nCount=1\r\n[Find]\r\n0=\xbe\r\n[ReplaceWith]\r\n0=.\r\n' >"$work/dot.ini"
+rm -rf "$work/h" && mkdir "$work/h"
+touch "$work/h/ľa" "$work/h/aľ"
+"$convert" --ini "$work/dot.ini" --names "$work/h/ľa" "$work/h/aľ" 2>"$work/err"
+same "a name that would be hidden gives status 1" 1 $?
+same "a name that would be hidden is left, the rest renamed" "./a. ./ľa " "$(listing "$work/h")"
+grep -q "ľa': would be renamed to '.a', which would hide it; left as it is" "$work/err" && pass ||
+    fail "the hidden name is reported: $(cat "$work/err")"
 
 # A read-only folder: its entries can't be renamed; reported, the rest done.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
