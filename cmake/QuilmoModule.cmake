@@ -1,3 +1,19 @@
+set(QUILMO_PACK_MODULE "${CMAKE_CURRENT_LIST_DIR}/PackModule.cmake")
+
+# The time every module entry carries: SOURCE_DATE_EPOCH when the build is
+# given one (a package build is), else the last commit's, so that two builds
+# of the same sources make the same modules.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(QUILMO_MODULE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    execute_process(COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
+        OUTPUT_VARIABLE QUILMO_MODULE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT QUILMO_MODULE_EPOCH MATCHES "^[0-9]+$" OR QUILMO_MODULE_EPOCH LESS 315532800)
+    set(QUILMO_MODULE_EPOCH 315532800) # 1980-01-01, the earliest time a ZIP holds
+endif()
+find_program(QUILMO_ZIP zip REQUIRED)
+
 # quilmo_add_module(TARGET <target> OUTPUT <file> SOURCE_DIR <dir>)
 #
 # Packs every file of SOURCE_DIR (not its subfolders) into a ZIP archive, each
@@ -21,12 +37,13 @@ function(quilmo_add_module)
     endif()
     list(TRANSFORM names PREPEND "${source_dir}/" OUTPUT_VARIABLE paths)
 
+    string(REPLACE ";" "|" name_list "${names}")
     add_custom_command(
         OUTPUT "${output}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
-        COMMAND "${CMAKE_COMMAND}" -E tar cf "${output}" --format=zip -- ${names}
-        WORKING_DIRECTORY "${source_dir}"
-        DEPENDS ${paths}
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${source_dir}" "-DNAMES=${name_list}"
+                "-DSTAGING=${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}.files" "-DOUTPUT=${output}"
+                "-DEPOCH=${QUILMO_MODULE_EPOCH}" "-DZIP=${QUILMO_ZIP}" -P "${QUILMO_PACK_MODULE}"
+        DEPENDS ${paths} "${QUILMO_PACK_MODULE}"
         COMMENT "Packing resource module ${ARG_TARGET}"
         VERBATIM
     )

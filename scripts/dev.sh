@@ -22,13 +22,15 @@ run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
     libzip-dev fonts-dejavu-core libxcb1-dev
+    # The resource modules are packed with zip.
+    zip
     # Debian 12's CMake package of libzip names these three tools and fails
     # to load without them.
     zipcmp zipmerge ziptool
 )
 # The rest, for the tests, the benchmarks, the fuzzing and the Windows build.
 test_packages=(
-    libgtest-dev libbenchmark-dev qt6-image-formats-plugins zip python3 acl attr time
+    libgtest-dev libbenchmark-dev qt6-image-formats-plugins python3 acl attr time
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick openbox fonts-noto-core fonts-noto-color-emoji fonts-wqy-microhei
     dbus at-spi2-core python3-pyatspi

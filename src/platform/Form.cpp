@@ -398,14 +398,21 @@ void TForm::applyBorder()
     const bool tool =
         m_borderStyle == TFormBorderStyle::bsToolWindow || m_borderStyle == TFormBorderStyle::bsSizeToolWin;
     const bool dialog = m_borderStyle == TFormBorderStyle::bsDialog;
-    // A tool window is a utility window to the desktop: small title bar,
-    // close box only. Every other window but the main one is a dialog, so
-    // the desktop keeps it with the main window (transient for it); it
-    // keeps its minimise box.
+    // A tool window has a close box only; on Windows it is a tool window
+    // there too, with its small title bar. Other desktops have no such look
+    // and treat a utility window as a palette, not as the dialog it is (not
+    // centred, not kept with the main window), so there it is a dialog.
+    // Every other window but the main one is a dialog, so the desktop keeps
+    // it with the main window (transient for it); it keeps its minimise box.
+#ifdef Q_OS_WIN
     if (tool)
         flags = Qt::Tool;
     else if (dialog || belongsToMainWindow())
         flags = Qt::Dialog;
+#else
+    if (tool || dialog || belongsToMainWindow())
+        flags = Qt::Dialog;
+#endif
     if (m_borderStyle == TFormBorderStyle::bsNone) {
         flags |= Qt::FramelessWindowHint;
     } else {

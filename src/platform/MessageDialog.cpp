@@ -2,7 +2,10 @@
 
 #include "PlatformTexts.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QWindow>
 #include <QPushButton>
 
 namespace quilmo::platform {
@@ -22,11 +25,33 @@ QString withAccessKey(const QString& caption)
     return caption;
 }
 
+// Runs a box that blocks no window, as one with no owner (or a hidden one)
+// must not: it stands over the window the user raised it from, centred on
+// it and kept above it by the desktop (transient for it), as an owned box
+// stands over its owner.
+void runUnowned(QMessageBox& box)
+{
+    QWidget* over = QApplication::activeWindow();
+    if (over != nullptr && over->isVisible() && over->windowHandle() != nullptr) {
+        box.winId();
+        box.windowHandle()->setTransientParent(over->windowHandle());
+        box.adjustSize();
+        const QRect frame = over->frameGeometry();
+        box.move(frame.center() - QPoint(box.width() / 2, box.height() / 2));
+    }
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
 } // namespace
 
 int showMessageDialog(QWidget* owner, const QString& text, const QString& caption, unsigned flags)
 {
-    QMessageBox box(owner);
+    const bool ownerShown = owner != nullptr && owner->isVisible();
+    QMessageBox box(ownerShown ? owner : nullptr);
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText); // module texts are data: no HTML, no pictures loaded
     box.setText(text);
@@ -75,8 +100,12 @@ int showMessageDialog(QWidget* owner, const QString& text, const QString& captio
     box.setEscapeButton(buttons.size() == 1 ? buttons[0] : buttons[1]);
     // The box blocks its owner alone: with no owner, or a hidden one, the
     // main window stays usable.
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
+    if (ownerShown) {
+        box.setWindowModality(Qt::WindowModal);
+        box.exec();
+    } else {
+        runUnowned(box);
+    }
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == buttons[i])
             return choices[i].answer;

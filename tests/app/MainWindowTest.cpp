@@ -204,7 +204,10 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, answer);
         QTimer::singleShot(0, [key] {
-            QWidget* box = QApplication::activeModalWidget();
+            // A box with no owner blocks no window, so it is no modal widget.
+            QWidget* box = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                box = qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? window : box;
             QVERIFY(box != nullptr);
             QTest::keyClick(box, Qt::Key(key));
         });

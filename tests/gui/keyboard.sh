@@ -36,7 +36,7 @@ if about=$(wait_for_window '^About\.\.\.$'); then
     props=$(xprop -id "$about" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _MOTIF_WM_HINTS WM_NORMAL_HINTS)
     expect "About is transient for the main window" "$(printf '0x%x' "$main")" \
         "$(echo "$props" | sed -n 's/^WM_TRANSIENT_FOR(WINDOW): window id # //p')"
-    expect "About is a utility window" "_NET_WM_WINDOW_TYPE_UTILITY" \
+    expect "About is a dialog" "_NET_WM_WINDOW_TYPE_DIALOG" \
         "$(echo "$props" | sed -n 's/^_NET_WM_WINDOW_TYPE(ATOM) = \([A-Z_]*\).*/\1/p')"
     # Motif functions: move, resize (held fixed by the size hints) and close;
     # no minimise (0x8), no maximise (0x10).
