@@ -11,7 +11,8 @@
 #   scripts/dev.sh format        clang-format every C++ file of the tree
 #   scripts/dev.sh format-check  fail, listing them, if any file is not formatted
 # `test` also runs the suite built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in build-asan/ (QUILMO_SANITIZE=0 skips it).
+# UndefinedBehaviorSanitizer, in build-asan/, and the threaded converter built
+# with ThreadSanitizer, in build-tsan/ (QUILMO_SANITIZE=0 skips both).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -88,6 +89,82 @@ sanitized_test() {
         ctest --output-on-failure --timeout 600 -j "$(nproc)")
 }
 
+# Writes MiB mebibytes of text for the threaded converter, in ENCODING (utf-8
+# or cp1250): Slovak and Czech words, characters the table leaves, stray
+# bytes, and runs of letters longer than a thread's block, so that every way
+# the threads cut the text is met.
+threads_input() { # file MiB encoding
+    python3 - "$@" <<'PY'
+import random, sys
+path, mebibytes, encoding = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+words = "Šťastný nový rok, Žluťoučký kůň úpěl ďábelské ódy; log 2027 € ŕ\n".split(" ")
+pieces = [w.encode(encoding) for w in words] + [b"\xff"]
+random.seed(7)
+chunk = bytearray()
+while len(chunk) < 1 << 20:
+    chunk += random.choice(pieces) + b" "
+chunk += "č".encode(encoding) * 40000
+with open(path, "wb") as out:
+    for _ in range(mebibytes):
+        out.write(chunk)
+PY
+}
+
+# Runs the instrumented converter, which must end with STATUS; else shows
+# what it wrote to standard error (for status 66, the data race).
+tsan_run() { # status command...
+    local want="$1" log got=0
+    shift
+    log="$(mktemp)"
+    "$@" 2>"$log" || got=$?
+    if [ "$got" != "$want" ]; then
+        cat "$log" >&2
+        echo "$*: status $got, not $want (66: a data race)" >&2
+    fi
+    rm -f "$log"
+    [ "$got" = "$want" ]
+}
+
+# One file through the instrumented converter on THREADS threads: --check to
+# /dev/null, which finds the characters the table leaves (status 3), and
+# --report to a file, which must hold what one thread wrote.
+tsan_conversions() { # convert work encoding threads
+    local options=(--encoding="$3" --threads="$4")
+    tsan_run 3 "$1" "${options[@]}" --check "$2/in" >/dev/null &&
+        tsan_run 0 "$1" "${options[@]}" --report -o "$2/out-$4" "$2/in" &&
+        cmp "$2/one" "$2/out-$4"
+}
+
+# quilmo-convert and its threads' tests built with ThreadSanitizer, in
+# build-tsan/ (the two targets only): the tests, then conversions of a large
+# file on 2 to 16 threads at once. The first data race ends the program
+# with status 66, which fails this. Needs the converter of the main build,
+# for what one thread writes.
+thread_sanitized_test() {
+    local tsan_build="${QUILMO_TSAN_BUILD_DIR:-$here/build-tsan}" work encoding threads pids failed=0
+    cmake -S "$here" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMO_CORE_ONLY=ON \
+        -DQUILMO_SANITIZE_THREAD=ON >/dev/null
+    cmake --build "$tsan_build" --parallel "$(nproc)" --target quilmo-convert converter_tests
+    export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+    "$tsan_build/bin/converter_tests" --gtest_brief=1
+    work="$tsan_build/conversions"
+    mkdir -p "$work"
+    for encoding in utf-8 cp1250; do
+        threads_input "$work/in" 20 "$encoding"
+        "$build/bin/quilmo-convert" --encoding="$encoding" --threads=1 "$work/in" >"$work/one" 2>/dev/null
+        pids=()
+        for threads in 2 3 4 8 16; do
+            tsan_conversions "$tsan_build/bin/quilmo-convert" "$work" "$encoding" "$threads" &
+            pids+=($!)
+        done
+        for pid in "${pids[@]}"; do
+            wait "$pid" || failed=1
+        done
+    done
+    rm -rf "$work"
+    return "$failed"
+}
+
 # Every C++ source and header the project keeps (not the build trees).
 cpp_files() {
     git -C "$here" ls-files -z -- '*.cpp' '*.h'
@@ -110,6 +187,7 @@ test)
     configure_and_build
     (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
     [ "${QUILMO_SANITIZE:-1}" = 0 ] || sanitized_test
+    [ "${QUILMO_SANITIZE:-1}" = 0 ] || thread_sanitized_test
     windows_core_check
     ;;
 fuzz)

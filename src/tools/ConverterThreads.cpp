@@ -18,6 +18,11 @@
 // run of letters outside ASCII) has no text of its own: the text of the
 // block before runs on through it, converted by the writing thread when its
 // turn comes.
+//
+// The file may change while it is read (a log rotated by copying and
+// truncating it): a block that finds the input ending before any cut of its
+// own is the last, as a read returning 0 is for one thread, so the output is
+// the file's text up to there and the threads never read on past it.
 
 #include "Converter.h"
 
@@ -141,10 +146,10 @@ private:
         std::uint64_t invalidAt = ConversionResult::kNone; // from the input's start
         bool valid = true;                                 // code page 1250: as UTF-8
         bool multiByte = false;
-        bool last = false; // the input ends with this block, at endPosition
-        std::uint64_t endPosition = 0;
-        std::uint64_t runsFrom = 0; // RunsOn: where its text starts
-        int error = 0;              // of a failed read
+        bool last = false;             // the input ends with this block
+        std::uint64_t endPosition = 0; // Ready: where its text ends
+        std::uint64_t runsFrom = 0;    // RunsOn: where its text starts
+        int error = 0;                 // of a failed read
         Worker* owner = nullptr;
         unsigned output = 0;
     };
@@ -177,7 +182,8 @@ private:
     // first cut near the start of a block after it, or to the input's end.
     void runOn(std::uint64_t k, const Block& first);
     void note(bool valid, bool multiByte);
-    void finish(std::uint64_t position);
+    // The input ends where the text written so far does.
+    void finish();
 
     Converter& m_converter;
     const int m_in;
@@ -208,7 +214,7 @@ private:
     bool m_valid = true;
     bool m_multiByte = false;
     bool m_reachedEnd = false;
-    std::uint64_t m_endPosition;
+    std::uint64_t m_endPosition; // where the text written so far ends
     PageAlignedBlock m_runOnBlock;
 };
 
@@ -330,8 +336,11 @@ Converter::Parallel::Block Converter::Parallel::cutAndConvert(std::uint64_t k, u
     Block done;
     const std::size_t start = k == 0 ? 0 : firstCut(read, std::min(size, m_reach));
     if (start == kNoCut) {
-        // Beyond the end, or inside the text of a block before.
+        // Inside the text of a block before, or beyond the end: a file that
+        // shrank after the blocks before were read ends here, and the
+        // threads must not go on reading further blocks that hold nothing.
         done.state = Block::State::Empty;
+        done.last = size < m_reach;
         return done;
     }
     std::size_t end = size;
@@ -461,10 +470,11 @@ void Converter::Parallel::deliver(const Block* blocks, std::size_t count)
             if (m_report != nullptr)
                 m_report->add(done.data, done.size);
             pieces[gathered++] = {const_cast<unsigned char*>(done.data), done.size};
+            m_endPosition = done.endPosition;
         }
         if (done.last) {
             if (flush())
-                finish(done.endPosition);
+                finish();
             else
                 stop();
             return;
@@ -495,10 +505,11 @@ void Converter::Parallel::runOn(std::uint64_t k, const Block& first)
                        first.runsFrom - m_from, m_out, m_report, validator, m_result);
     validator.finish();
     note(validator.isValid(), validator.hasMultiByteSequence());
+    m_endPosition = rest.position;
     if (m_result.readError != 0 || m_result.writeError != 0)
         stop();
-    else if (until == kToTheEnd)
-        finish(rest.position);
+    else if (until == kToTheEnd || rest.position < until)
+        finish(); // to the end, or the file shrank before the text ran out
 }
 
 void Converter::Parallel::note(bool valid, bool multiByte)
@@ -509,9 +520,8 @@ void Converter::Parallel::note(bool valid, bool multiByte)
         m_mayBeUtf8.store(false, std::memory_order_relaxed);
 }
 
-void Converter::Parallel::finish(std::uint64_t position)
+void Converter::Parallel::finish()
 {
-    m_endPosition = position;
     m_reachedEnd = true;
     stop();
 }

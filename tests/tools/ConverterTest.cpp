@@ -8,15 +8,57 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using namespace quilmo_convert;
+
+namespace {
+
+// A file that shrinks at a known point of a conversion: at the first read
+// at `at`, before it is served, whichever thread makes it. Reads far past
+// the file's first end fail, so a conversion that would read on for ever
+// ends with an error instead.
+struct Shrinking
+{
+    Shrinking(int file, off_t when, off_t size, off_t limit) : fd(file), at(when), to(size), runaway(limit) {}
+    const int fd;
+    const off_t at;
+    const off_t to;
+    const off_t runaway;
+    std::once_flag truncated;
+    std::atomic<bool> happened{false};
+};
+std::atomic<Shrinking*> shrinking{nullptr};
+
+} // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
+{
+    using Read = ssize_t (*)(int, void*, size_t, off_t);
+    static const auto next = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "pread"));
+    Shrinking* file = shrinking.load();
+    if (file != nullptr && fd == file->fd) {
+        if (offset > file->runaway) {
+            errno = EIO;
+            return -1;
+        }
+        if (offset == file->at)
+            std::call_once(file->truncated, [&] {
+                EXPECT_EQ(::ftruncate(fd, file->to), 0);
+                file->happened = true;
+            });
+    }
+    return next(fd, buffer, size, offset);
+}
 
 namespace {
 
@@ -70,22 +112,17 @@ struct Outcome
     ConversionResult result;
 };
 
-Outcome convert(const std::string& input, Encoding encoding, unsigned threads,
-                BlockSizes sizes = kSmallBlocks, off_t from = 0)
+Outcome convertFile(const TemporaryFile& in, Encoding encoding, unsigned threads, BlockSizes sizes)
 {
     Options options;
     options.input = encoding;
     options.output = encoding;
     options.threads = threads;
     Converter converter(options, defaultTable(), sizes);
-    TemporaryFile in(input);
     TemporaryFile out("");
-    ::lseek(in.fd(), from, SEEK_SET);
     NonAsciiReport report(encoding == Encoding::Utf8);
     Outcome outcome;
     outcome.result = converter.convert(in.fd(), out.fd(), &report);
-    EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), static_cast<off_t>(input.size()))
-        << "the input is read to its end";
     outcome.output = out.contents();
     report.finish();
     char* text = nullptr;
@@ -95,6 +132,17 @@ Outcome convert(const std::string& input, Encoding encoding, unsigned threads,
     std::fclose(stream);
     outcome.report.assign(text, length);
     std::free(text);
+    return outcome;
+}
+
+Outcome convert(const std::string& input, Encoding encoding, unsigned threads,
+                BlockSizes sizes = kSmallBlocks, off_t from = 0)
+{
+    TemporaryFile in(input);
+    ::lseek(in.fd(), from, SEEK_SET);
+    Outcome outcome = convertFile(in, encoding, threads, sizes);
+    EXPECT_EQ(::lseek(in.fd(), 0, SEEK_CUR), static_cast<off_t>(input.size()))
+        << "the input is read to its end";
     return outcome;
 }
 
@@ -200,6 +248,65 @@ TEST(ConverterThreads, startWhereTheInputStands)
     EXPECT_EQ(one.output, std::string(300, 'a') + "z\xFF" + std::string(300, 'b'));
     EXPECT_EQ(one.result.firstInvalidByte, 302u);
     expectSameOutcome(one, convert(input, Encoding::Utf8, 4, kSmallBlocks, 2), "from byte 2");
+}
+
+// A log rotated by copying and truncating it shrinks while it is read. The
+// conversion ends, having converted what the file held up to where it says
+// the input ended, as one thread reading up to there would.
+TEST(ConverterThreads, endWhenTheInputShrinks)
+{
+    const off_t block = static_cast<off_t>(kSmallBlocks.threadBlock);
+    // Lines of a log: every block has a cut near its start and its end.
+    std::string text;
+    while (text.size() < 400 * kSmallBlocks.threadBlock)
+        text += "\xC5\xA0\xC5\xA5"
+                "astn\xC3\xBD nov\xC3\xBD rok, \xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\n";
+    // The third block has no cut near its end, so the writing thread reads
+    // its text on from byte 98, a block at a time, into the long run.
+    std::string letters;
+    while (letters.size() < 20 * kSmallBlocks.threadBlock)
+        letters += "\xC5\xA1\xC4\x8D";
+    const std::string runOn =
+        std::string(94, 'a') + "\xC4\x8D\xC4\x8D" + "a" + letters + std::string(5000, 'b');
+    const off_t late = 300 * block; // once most blocks before it are read
+    struct Case
+    {
+        const char* what;
+        const std::string& input;
+        off_t at;
+        off_t to;
+    };
+    const Case cases[] = {
+        {"to nothing", text, late, 0},
+        {"to half", text, late, static_cast<off_t>(text.size() / 2)},
+        {"to one block", text, late, block},
+        {"inside a run of letters converted on", runOn, 98 + 2 * block, 98 + 2 * block + 6},
+    };
+    for (const Case& shrink : cases) {
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp1250}) {
+            for (const unsigned threads : {2u, 4u, 16u}) {
+                // Which blocks were read before the file shrank differs
+                // from one run to the next.
+                for (int round = 0; round < 5; ++round) {
+                    SCOPED_TRACE(::testing::Message() << shrink.what << ", " << threads << " threads, "
+                                                      << (encoding == Encoding::Utf8 ? "UTF-8" : "cp1250"));
+                    TemporaryFile in(shrink.input);
+                    Shrinking file{in.fd(), shrink.at, shrink.to,
+                                   100 * static_cast<off_t>(shrink.input.size())};
+                    shrinking = &file;
+                    const Outcome outcome = convertFile(in, encoding, threads, kSmallBlocks);
+                    shrinking = nullptr;
+                    ASSERT_TRUE(file.happened);
+                    const off_t end = ::lseek(in.fd(), 0, SEEK_CUR);
+                    EXPECT_GE(end, shrink.to) << "what the file still holds is converted";
+                    ASSERT_LE(end, static_cast<off_t>(shrink.input.size()));
+                    const std::string held = shrink.input.substr(0, static_cast<std::size_t>(end));
+                    expectSameOutcome(convert(held, encoding, 1, BlockSizes{}), outcome,
+                                      "ended at " + std::to_string(end));
+                }
+            }
+        }
+    }
 }
 
 TEST(ConverterThreads, stopAtAFailedWrite)
