@@ -171,10 +171,13 @@ void TDRLabel::paintLabel(QPainter& painter)
         painter.setPen(toQColor(m_shadowColor));
         painter.drawText(client.translated(m_deep, m_deep), flags, text);
     }
-    // The design's link colours are for a light face: on a dark desktop they
-    // are lightened until they read.
+    // The design's colours are for a light face: there they stand as set;
+    // on a dark desktop they are lightened until they read. A colour the
+    // theme gives (a system colour) is made to read on any face.
     const QColor face = isTransparent() ? widget()->palette().color(QPalette::Window) : toQColor(color());
-    painter.setPen(widget()->isEnabled() ? readableOn(toQColor(fontColor), face) : toQColor(kGrayText));
+    const QColor pen = isThemeColor(fontColor) ? readableOn(toQColor(fontColor), face)
+                                               : designColorOn(toQColor(fontColor), face);
+    painter.setPen(widget()->isEnabled() ? pen : toQColor(kGrayText));
     painter.drawText(client, flags, text);
 }
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QWindow>
 #include <QPushButton>
+#include <QWindow>
 
 namespace quilmo::platform {
 

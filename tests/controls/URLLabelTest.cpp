@@ -92,6 +92,7 @@ private slots:
     void opensAsTheWindowThatHoldsIt();
     void emptyUrlOpensTheCaption();
     void colourWritesWaitForTheNextEvent();
+    void theDesignsColoursAreDrawnOnTheLightTheme();
     void onlyWebAndMailAddressesReachTheDesktop_data();
     void onlyWebAndMailAddressesReachTheDesktop();
 
@@ -207,6 +208,22 @@ void URLLabelTest::colourWritesWaitForTheNextEvent()
     QCOMPARE(label->font().color, named("clPurple"));
     play(label->widget(), {"enter", "leave"});
     QCOMPARE(label->font().color, named("clTeal"));
+}
+
+void URLLabelTest::theDesignsColoursAreDrawnOnTheLightTheme()
+{
+    // Red on the light face contrasts less than 4.5:1, yet it is what the
+    // design chose for the face it was made for: drawn as it is, not darkened.
+    LabelTestForm window("TURLLabel", kLink);
+    auto* label = window.label<TURLLabel>();
+    play(label->widget(), {QStringLiteral("enter")});
+    const QImage image = label->widget()->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y) {
+        for (int x = 0; x < image.width() && !red; ++x)
+            red = image.pixelColor(x, y) == QColor(255, 0, 0);
+    }
+    QVERIFY(red);
 }
 
 void URLLabelTest::onlyWebAndMailAddressesReachTheDesktop_data()

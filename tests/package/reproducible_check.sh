@@ -26,6 +26,12 @@ for deb in "$first"/*.deb; do
         mkdir -p "$second.a" "$second.b"
         dpkg-deb -x "$deb" "$second.a" && dpkg-deb -x "$other" "$second.b"
         diff -r "$second.a" "$second.b" | head -20
+        # What differs inside each file that does: its printable strings.
+        diff -rq "$second.a" "$second.b" 2>/dev/null | sed -n 's/^Files \(.*\) and \(.*\) differ$/\1 \2/p' |
+            while read -r a b; do
+                echo "-- $(basename "$a"): $(cmp -l "$a" "$b" | wc -l) bytes differ; strings:"
+                diff <(strings -n 8 "$a") <(strings -n 8 "$b") | head -10
+            done
     fi
 done
 echo "$passed passed, $failed failed"

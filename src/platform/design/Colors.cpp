@@ -157,7 +157,13 @@ QColor readableOn(const QColor& text, const QColor& face)
     return target;
 }
 
-void keepTextReadable(QPalette& palette)
+QColor designColorOn(const QColor& text, const QColor& face)
+{
+    const bool lightFace = contrastRatio(Qt::black, face) >= contrastRatio(Qt::white, face);
+    return lightFace ? text : readableOn(text, face);
+}
+
+void keepTextReadable(QPalette& palette, bool designText)
 {
     static constexpr std::array<std::pair<QPalette::ColorRole, QPalette::ColorRole>, 3> kTextOnFace = {{
         {QPalette::WindowText, QPalette::Window},
@@ -166,7 +172,9 @@ void keepTextReadable(QPalette& palette)
     }};
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         for (const auto& [text, face] : kTextOnFace) {
-            const QColor readable = readableOn(palette.color(group, text), palette.color(group, face));
+            const QColor readable =
+                designText ? designColorOn(palette.color(group, text), palette.color(group, face))
+                           : readableOn(palette.color(group, text), palette.color(group, face));
             if (readable != palette.color(group, text))
                 palette.setColor(group, text, readable);
         }

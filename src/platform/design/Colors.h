@@ -41,10 +41,21 @@ inline constexpr double kReadableContrast = 4.5;
 // link turns light blue, and the theme's white text on the design's light
 // bar turns dark.
 QColor readableOn(const QColor& text, const QColor& face);
+// A design's own text colour as drawn on `face`: as the design set it on a
+// light face, the kind it was made for (the link's red on the light theme
+// is the design's red, though it contrasts less than 4.5:1), and readableOn
+// the face where a dark theme has changed it.
+QColor designColorOn(const QColor& text, const QColor& face);
 // Makes the text roles of a palette read on the faces they are drawn on
 // (window text on the window, button text on the button, text on the
 // base), in the active and inactive groups; the disabled group is meant
-// to be faint.
-void keepTextReadable(QPalette& palette);
+// to be faint. Text in a colour the design set (`designText`) is moved only
+// as designColorOn moves it.
+void keepTextReadable(QPalette& palette, bool designText = false);
+// Whether a colour is the theme's (a system colour) rather than one a design set.
+inline bool isThemeColor(TColor color)
+{
+    return (color & clSystemColor) == clSystemColor;
+}
 
 } // namespace quilmo::platform

@@ -133,7 +133,7 @@ void TControl::setFont(const TFont& font)
     palette.setColor(QPalette::WindowText, toQColor(font.color));
     palette.setColor(QPalette::Text, toQColor(font.color));
     palette.setColor(QPalette::ButtonText, toQColor(font.color));
-    keepTextReadable(palette);
+    keepTextReadable(palette, !isThemeColor(font.color));
     m_widget->setPalette(palette);
 }
 
@@ -150,7 +150,7 @@ void TControl::applyColor()
         return;
     QPalette palette = m_widget->palette();
     palette.setColor(QPalette::Window, toQColor(m_color));
-    keepTextReadable(palette);
+    keepTextReadable(palette, !isThemeColor(m_font.color));
     m_widget->setPalette(palette);
     m_widget->setAutoFillBackground(true);
 }

@@ -215,9 +215,12 @@ void TLabel::paintLabel(QPainter& painter)
     const int flags = textFlags() | static_cast<int>(m_layout);
     if (label->isEnabled()) {
         // What is behind a transparent label is its parent's face, which the
-        // label's own window colour follows.
-        painter.setPen(readableOn(label->palette().color(QPalette::WindowText),
-                                  label->palette().color(QPalette::Window)));
+        // label's own window colour follows. A colour the design set stands
+        // on a light face, the kind it was made for; one the theme gives (a
+        // system colour) is made to read on any face.
+        const QColor text = label->palette().color(QPalette::WindowText);
+        const QColor face = label->palette().color(QPalette::Window);
+        painter.setPen(isThemeColor(font().color) ? readableOn(text, face) : designColorOn(text, face));
         painter.drawText(area, flags, m_caption);
     } else {
         painter.setPen(toQColor(clBtnHighlight));
