@@ -22,6 +22,8 @@ build="${QUILMO_BUILD_DIR:-$here/build}"
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    # The window on a Wayland desktop.
+    qt6-wayland
     libzip-dev fonts-dejavu-core libxcb1-dev
     # The resource modules are packed with zip.
     zip

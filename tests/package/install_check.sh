@@ -18,6 +18,9 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libqt6widgets6 libqt6svg6 libzip4 fonts-dejavu-core; do
     [[ $depends == *"$library"* ]] && pass || fail "Depends lacks $library: $depends"
 done
+# Without the Wayland platform plugin the window cannot start on a desktop
+# that has only Wayland.
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-wayland* ]] && pass || fail "Recommends lacks qt6-wayland"
 [[ $depends != *-dev* && $depends != *cmake* ]] && pass || fail "Depends names a build package: $depends"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null 2>&1 && pass || fail "apt-get install failed"
