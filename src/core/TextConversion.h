@@ -53,7 +53,6 @@ public:
         const unsigned page = m_pageIndex[character >> 8];
         return page == 0 ? character : m_pages[page - 1][character & 0xFF];
     }
-    bool isIdentity() const { return m_identity; }
 
     // The instruction set convertUtf8 runs on; the default path (the fastest
     // the machine has) unless told otherwise. Every path gives the same bytes.

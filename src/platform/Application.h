@@ -29,7 +29,6 @@ public:
     TApplication();
     ~TApplication() override;
 
-    QString Title() const { return m_title; }
     void setTitle(const QString& title);
     // The program's full path.
     QString ExeName() const;

@@ -192,7 +192,6 @@ private:
     TModalResult m_modalResult = TModalResult::mrNone;
     PictureIcon m_icon;
     QSize m_minimumClientSize{0, 0};
-    bool m_inModalLoop = false;
     bool m_destroyed = false;
     bool m_created = false;
     QEventLoop* m_modalLoop = nullptr;

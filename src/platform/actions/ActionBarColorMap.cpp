@@ -17,10 +17,9 @@ bool TActionBarColorMap::set(const DesignProperty& property)
         m_highlight = colorValue(property.value);
     else if (isNamed(name, "ColorMap.BtnSelectedColor"))
         m_buttonSelected = colorValue(property.value);
-    else if (isNamed(name, "ColorMap.UnusedColor"))
-        m_unused = colorValue(property.value);
     else
-        colorValue(property.value); // the other colours of the map draw parts these bars don't have
+        colorValue(property.value); // the other colours of the map (UnusedColor among them) draw parts these
+                                    // bars don't have
     return true;
 }
 

@@ -36,16 +36,4 @@ inline bool isNamed(const QString& name, const char* expected)
     return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
 }
 
-// The value's position among the names, compared case-blind; throws the
-// invalid-value error for any other name.
-template <std::size_t N> int enumValue(const DesignValue& value, const char* const (&names)[N])
-{
-    const QString name = identifierValue(value);
-    for (std::size_t i = 0; i < N; ++i) {
-        if (isNamed(name, names[i]))
-            return static_cast<int>(i);
-    }
-    throwInvalidPropertyValue();
-}
-
 } // namespace quilmo::platform

@@ -18,7 +18,6 @@ bool EventBinding::bindEvent(EventBinding& binding, const char* event, const Des
 EventBinding EventBinding::bind(TComponent* root, const QString& handler, const char* signature)
 {
     EventBinding binding;
-    binding.m_name = handler;
     if (handler.isEmpty())
         return binding;
     const QByteArray normalized =

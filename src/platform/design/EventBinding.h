@@ -28,14 +28,12 @@ public:
                           const DesignContext& context, const char* signature = "QObject*");
 
     bool isBound() const { return m_target && m_method.isValid(); }
-    QString handlerName() const { return m_name; }
     void invoke(QObject* sender) const;
     void invoke(QObject* sender, QChar* key) const;
 
 private:
     QPointer<QObject> m_target;
     QMetaMethod m_method;
-    QString m_name;
 };
 
 } // namespace quilmo::platform

@@ -62,9 +62,12 @@ QImage kindGlyph(TBitBtnKind kind)
 
 } // namespace
 
+// The size a button has before its design sets one: the class library's.
+constexpr QSize kDefaultButtonSize(75, 25);
+
 TBitBtn::TBitBtn(TComponent* owner) : TControl(owner, new QPushButton)
 {
-    setBounds(QRect(0, 0, 75, 25));
+    setBounds(QRect(QPoint(0, 0), kDefaultButtonSize));
     button()->installEventFilter(this);
     connect(button(), &QPushButton::clicked, this, &TBitBtn::clicked);
 }

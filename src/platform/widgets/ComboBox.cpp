@@ -7,9 +7,12 @@
 
 namespace quilmo::platform {
 
+// The size a list has before its design sets one: the class library's.
+constexpr QSize kDefaultComboBoxSize(145, 21);
+
 TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox)
 {
-    setBounds(QRect(0, 0, 145, 21));
+    setBounds(QRect(QPoint(0, 0), kDefaultComboBoxSize));
     QComboBox* box = comboBox();
     box->setEditable(true);
     // Typing never adds an item; only the program does.

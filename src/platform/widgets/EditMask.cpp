@@ -29,10 +29,10 @@ EditMask EditMask::parse(const QString& mask)
         if (!sections.value(1).isEmpty())
             result.m_blank = sections.value(1).front();
     }
-    int caseConversion = 0;
+    Cell::Case letterCase = Cell::Case::AsTyped;
     for (qsizetype i = 0; i < bodyEnd; ++i) {
         Cell cell;
-        cell.caseConversion = caseConversion;
+        cell.letterCase = letterCase;
         switch (mask[i].unicode()) {
         case '\\':
             if (++i < bodyEnd) {
@@ -41,14 +41,14 @@ EditMask EditMask::parse(const QString& mask)
             }
             continue;
         case '>':
-            caseConversion = 1;
+            letterCase = Cell::Case::Upper;
             continue;
         case '<':
             if (i + 1 < bodyEnd && mask[i + 1] == u'>') {
                 ++i;
-                caseConversion = 0;
+                letterCase = Cell::Case::AsTyped;
             } else {
-                caseConversion = -1;
+                letterCase = Cell::Case::Lower;
             }
             continue;
         case '!':
@@ -102,11 +102,11 @@ QString EditMask::inputMask() const
     // literal is escaped, whatever it is.
     static constexpr char16_t kMaskCharacters[] = u"\\anx0#";
     QString mask;
-    int caseConversion = 0;
+    Cell::Case letterCase = Cell::Case::AsTyped;
     for (const Cell& cell : m_cells) {
-        if (cell.caseConversion != caseConversion) {
-            caseConversion = cell.caseConversion;
-            mask += caseConversion > 0 ? u'>' : caseConversion < 0 ? u'<' : u'!';
+        if (cell.letterCase != letterCase) {
+            letterCase = cell.letterCase;
+            mask += letterCase == Cell::Case::Upper ? u'>' : letterCase == Cell::Case::Lower ? u'<' : u'!';
         }
         mask += QChar(kMaskCharacters[cell.kind]);
         if (cell.kind == Cell::Literal)
@@ -194,7 +194,9 @@ std::optional<QChar> EditMask::accept(qsizetype position, QChar c) const
     }
     if (!fits)
         return std::nullopt;
-    return cell.caseConversion > 0 ? c.toUpper() : cell.caseConversion < 0 ? c.toLower() : c;
+    return cell.letterCase == Cell::Case::Upper   ? c.toUpper()
+           : cell.letterCase == Cell::Case::Lower ? c.toLower()
+                                                  : c;
 }
 
 } // namespace quilmo::platform

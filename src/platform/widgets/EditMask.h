@@ -46,7 +46,8 @@ private:
         enum Kind { Literal, Letter, Alphanumeric, Any, Digit, DigitOrSign } kind = Literal;
         bool required = false;
         QChar literal;
-        int caseConversion = 0; // 1 upper, -1 lower
+        // What the mask's > and < ask of the letters typed from there on.
+        enum class Case { AsTyped, Upper, Lower } letterCase = Case::AsTyped;
     };
     bool isInput(qsizetype position) const { return m_cells[position].kind != Cell::Literal; }
     // The character as it goes into the position, or nothing when the

@@ -7,6 +7,17 @@
 
 namespace quilmo::platform {
 
+namespace {
+
+// A design's font Size is in points; its Height in pixels of the screen the
+// design was made on, 96 to the inch (a point is 1/72 inch). Size becomes
+// the negative Height, rounded to the nearest pixel, as the class library
+// stores it.
+constexpr int kDesignPixelsPerInch = 96;
+constexpr int kPointsPerInch = 72;
+
+} // namespace
+
 bool TFont::set(const QString& subProperty, const DesignValue& value)
 {
     if (subProperty.compare(u"Name", Qt::CaseInsensitive) == 0)
@@ -14,7 +25,8 @@ bool TFont::set(const QString& subProperty, const DesignValue& value)
     else if (subProperty.compare(u"Height", Qt::CaseInsensitive) == 0)
         height = static_cast<int>(integerValue(value));
     else if (subProperty.compare(u"Size", Qt::CaseInsensitive) == 0)
-        height = -static_cast<int>((integerValue(value) * 96 + 36) / 72);
+        height = -static_cast<int>((integerValue(value) * kDesignPixelsPerInch + kPointsPerInch / 2) /
+                                   kPointsPerInch);
     else if (subProperty.compare(u"Charset", Qt::CaseInsensitive) == 0)
         charset = value.kind == DesignValue::Kind::Integer ? QString::number(value.integer)
                                                            : identifierValue(value);
