@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "GuardedCall.h"
 #include "SettingsPlace.h"
 #include "Startup.h"
 #include "TextFileLoader.h"

@@ -1,6 +1,7 @@
 #include "TextFileLoader.h"
 
 #include "Application.h"
+#include "GuardedCall.h"
 #include "MessageBox.h"
 #include "RegularFile.h"
 #include "TextDecoding.h"

@@ -4,8 +4,6 @@
 
 namespace quilmo {
 
-RangeError::RangeError() : std::range_error("Range check error") {}
-
 void PairTable::setLength(int n)
 {
     if (n < 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <stdexcept>
+#include "RangeError.h"
 #include <vector>
 
 namespace quilmo {
@@ -12,14 +12,6 @@ struct TCharPair
     unsigned char ReplaceWith = 0;
 
     friend bool operator==(const TCharPair&, const TCharPair&) = default;
-};
-
-// Raised when the table is asked for a negative length; what() is the
-// platform's text "Range check error".
-class RangeError : public std::range_error
-{
-public:
-    RangeError();
 };
 
 // The ordered table of character pairs. Order is behaviour: each pair sees the

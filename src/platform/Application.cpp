@@ -3,11 +3,12 @@
 #include "Accessibility.h"
 #include "Cp1250.h"
 #include "Exception.h"
+#include "GuardedCall.h"
 #include "MessageDialog.h"
 #include "ModuleRecords.h"
-#include "PairTable.h"
 #include "PlatformStyle.h"
 #include "PlatformTexts.h"
+#include "RangeError.h"
 #include "StringTable.h"
 
 #include <QAbstractButton>
@@ -26,16 +27,6 @@ TApplication::ControlHintReader controlHintReader = nullptr;
 
 } // namespace
 
-void guardedCall(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        if (Application != nullptr)
-            Application->ShowException(error);
-    }
-}
-
 QString withFullStop(const QString& text)
 {
     if (text.isEmpty())
@@ -52,6 +43,7 @@ QString withFullStop(const QString& text)
 TApplication::TApplication()
 {
     Application = this;
+    setGuardedCallErrorHandler([this](const std::exception& error) { ShowException(error); });
     initProgramModule();
     installAccessibility();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -62,8 +54,10 @@ TApplication::TApplication()
 TApplication::~TApplication()
 {
     destroyForms();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        setGuardedCallErrorHandler({});
+    }
 }
 
 void TApplication::setTitle(const QString& title)

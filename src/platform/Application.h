@@ -15,10 +15,6 @@ namespace quilmo::platform {
 
 class TForm;
 
-// Runs an event handler; an error that escapes it goes to the application's
-// error box and the program goes on.
-void guardedCall(const std::function<void()>& handler);
-
 // The application object: title, the windows it creates and owns, the
 // message loop, and the error box.
 class TApplication : public QObject

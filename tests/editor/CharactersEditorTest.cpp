@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "GuardedCall.h"
 #include "MessageBox.h"
 #include "ModalBoxes.h"
 #include "Settings.h"

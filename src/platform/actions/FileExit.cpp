@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "GuardedCall.h"
 
 namespace quilmo::platform {
 

@@ -1,8 +1,8 @@
 #include "EventBinding.h"
 
-#include "Application.h"
 #include "Component.h"
 #include "DesignValues.h"
+#include "GuardedCall.h"
 
 namespace quilmo::platform {
 

@@ -1,8 +1,8 @@
 #include "MaskEdit.h"
 
-#include "Application.h"
 #include "DesignValues.h"
 #include "Exception.h"
+#include "GuardedCall.h"
 #include "PlatformTexts.h"
 
 #include <QApplication>

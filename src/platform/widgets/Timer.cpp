@@ -1,7 +1,7 @@
 #include "Timer.h"
 
-#include "Application.h"
 #include "DesignValues.h"
+#include "GuardedCall.h"
 
 #include <QTimer>
 
