@@ -45,10 +45,7 @@ qint64 DesignScanner::readInteger()
 
 DesignValue DesignScanner::parseNumber()
 {
-    countElement();
-    DesignValue value;
-    value.kind = DesignValue::Kind::Integer;
-    value.line = m_line;
+    DesignValue value = startValue(DesignValue::Kind::Integer);
     const char* start = m_pos;
     bool negative = false;
     if (peek() == '-' || peek() == '+') {
@@ -129,10 +126,7 @@ DesignValue DesignScanner::parseNumber()
 
 DesignValue DesignScanner::parseString()
 {
-    countElement();
-    DesignValue value;
-    value.kind = DesignValue::Kind::String;
-    value.line = m_line;
+    DesignValue value = startValue(DesignValue::Kind::String);
     const char* start = m_pos;
     QByteArray quoted;
     for (;;) {

@@ -120,6 +120,15 @@ protected:
         if (++m_elements > kMaxElements)
             fail(kErrDesignTooLarge);
     }
+    // A value of this kind starting here, counted against the design's limit.
+    DesignValue startValue(DesignValue::Kind kind)
+    {
+        countElement();
+        DesignValue value;
+        value.kind = kind;
+        value.line = m_line;
+        return value;
+    }
 
     void checkTokenSize(const char* start) const
     {
