@@ -359,5 +359,6 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     owner.serve();
+    xcb_disconnect(connection);
     return 0;
 }

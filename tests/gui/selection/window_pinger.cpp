@@ -162,6 +162,7 @@ int main(int argc, char** argv)
         if (xcb_connection_has_error(connection))
             return 1;
     }
+    xcb_disconnect(connection);
     std::printf("%lld\n", static_cast<long long>(longest.count()));
     return 0;
 }
