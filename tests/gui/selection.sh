@@ -111,22 +111,18 @@ for arguments in "${hostile_owners[@]}"; do
     # shellcheck disable=SC2086 # an owner's arguments are words
     measure take_from_owner $arguments
     echo "$way from $arguments: longest freeze $freeze_ms ms, peak memory up $growth_mb MB"
+    stop_owner
     if ! kill -0 "$pid" 2>/dev/null; then
         fail "$arguments: the program ended"
         pid=""
-        stop_owner
-        continue
-    fi
-    if [ -z "$against_qt" ]; then
+    elif [ -z "$against_qt" ]; then
         [ "$freeze_ms" -lt "$longest_freeze_ms" ] && pass ||
             fail "$arguments: the window did not answer for $freeze_ms ms"
         [ "$growth_mb" -lt "$largest_growth_mb" ] && pass ||
             fail "$arguments: the memory grew by $growth_mb MB"
-        stop_owner
         # Nothing is taken from such an owner, NULs least of all.
         expect_empty_box "$arguments: nothing is pasted"
     fi
-    stop_owner
 done
 [ -n "$against_qt" ] && finish
 
@@ -135,8 +131,8 @@ printf '\xef\xbb\xbfab\xc5\xbe' >"$work/mark.txt"
 head -c 49500000 /dev/zero | tr "\0" a | fold -w 99 >"$work/large.txt"
 for text in mark large; do
     restart_program
-    # Copy all waits until the paste is over: xclip, asked while it sends,
-    # may stop answering.
+    # measure waits until the window answers again, so Copy all comes
+    # after the paste: xclip, asked while it sends, may stop answering.
     if [ "$way" = drop ]; then
         measure take_from_owner honest --data "$work/$text.txt"
     else
