@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethod>
-#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -220,17 +219,8 @@ void MemoEditor::paste()
 
 void MemoEditor::pasteFrom(QClipboard::Mode mode)
 {
-    const QMimeData* source = QGuiApplication::clipboard()->mimeData(mode);
-    if (source == nullptr || !source->hasText())
-        return;
-    const QString text = clipboardText(mode);
-    edit(Edit::Other, [&] { typeText(text); });
-}
-
-void MemoEditor::insertFromMimeData(const QMimeData* source)
-{
-    if (source != nullptr && source->hasText())
-        edit(Edit::Other, [&] { typeText(plainTextOf(source)); });
+    if (const std::optional<QString> text = clipboardText(mode))
+        edit(Edit::Other, [&] { typeText(*text); });
 }
 
 void MemoEditor::setReadOnly(bool readOnly)

@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-class QMimeData;
-
 namespace quilmo::platform {
 
 // The editing widget of the multi-line text box, with the edit control's
@@ -145,7 +143,6 @@ private:
     void resetText(QString text, qsizetype caret);
     void typeText(const QString& text);
     void pasteFrom(QClipboard::Mode mode);
-    void insertFromMimeData(const QMimeData* source);
     bool handleMove(QKeyEvent* event);
     bool handleDelete(QKeyEvent* event);
     Edit editKind(const QKeyEvent* event) const;

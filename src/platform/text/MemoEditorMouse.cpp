@@ -1,5 +1,7 @@
 #include "MemoEditor.h"
 
+#include "PlainText.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -151,9 +153,14 @@ void MemoEditor::dropEvent(QDropEvent* event)
 {
     if (m_readOnly || !event->mimeData()->hasText())
         return;
+    // A drop not taken is not accepted: a source that moves its text
+    // keeps it.
+    const std::optional<QString> text = droppedText(*event);
+    if (!text)
+        return;
     event->acceptProposedAction();
     setCursorPosition(positionAt(event->position().toPoint()));
-    insertFromMimeData(event->mimeData());
+    edit(Edit::Other, [&] { typeText(*text); });
     setFocus();
 }
 

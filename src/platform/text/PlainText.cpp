@@ -2,6 +2,7 @@
 
 #include "X11Selection.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -11,11 +12,22 @@ namespace quilmo::platform {
 
 namespace {
 
-QString fromUtf8KeepingBom(const QByteArray& bytes)
+QString fromUtf8KeepingBom(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+std::optional<QString> textOf(const X11SelectionText& read)
+{
+    if (read.outcome != X11SelectionText::Outcome::Read)
+        return std::nullopt;
+    QByteArrayView bytes(read.bytes);
+    // As Qt reads X11 text: a closing NUL is no part of it.
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return read.isLatin1 ? QString::fromLatin1(bytes) : fromUtf8KeepingBom(bytes);
 }
 
 } // namespace
@@ -46,15 +58,30 @@ QString plainTextOf(const QMimeData* source)
     return whole.size() == text.size() + 1 ? whole : text;
 }
 
-QString clipboardText(QClipboard::Mode mode)
+std::optional<QString> clipboardText(QClipboard::Mode mode)
 {
-    if (std::optional<QByteArray> bytes = readX11SelectionText(mode)) {
-        // As Qt reads X11 text: a closing NUL is no part of it.
-        if (bytes->endsWith('\0'))
-            bytes->chop(1);
-        return fromUtf8KeepingBom(*bytes);
+    const X11SelectionText read = readX11SelectionText(mode);
+    if (read.outcome != X11SelectionText::Outcome::NotRead)
+        return textOf(read);
+    const QMimeData* source = QGuiApplication::clipboard()->mimeData(mode);
+    if (source == nullptr || !source->hasText())
+        return std::nullopt;
+    return plainTextOf(source);
+}
+
+std::optional<QString> droppedText(const QDropEvent& drop)
+{
+    // A drag of this program's own is no other program's selection, and
+    // its owner could not answer while the drop waits for it.
+    if (drop.source() == nullptr) {
+        const X11SelectionText read = readX11DropText();
+        if (read.outcome != X11SelectionText::Outcome::NotRead)
+            return textOf(read);
     }
-    return plainTextOf(QGuiApplication::clipboard()->mimeData(mode));
+    const QMimeData* source = drop.mimeData();
+    if (source == nullptr || !source->hasText())
+        return std::nullopt;
+    return plainTextOf(source);
 }
 
 } // namespace quilmo::platform

@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QString>
 
+#include <optional>
+
+class QDropEvent;
 class QMimeData;
 
 namespace quilmo::platform {
@@ -19,7 +22,12 @@ QString plainToolTip(const QString& text);
 QString plainTextOf(const QMimeData* source);
 
 // The clipboard's text (or the selection's) as it was copied, leading
-// U+FEFF included, from this program or another.
-QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard);
+// U+FEFF included, from this program or another; none when it holds no
+// text, or when another program's text is refused (readX11SelectionText).
+std::optional<QString> clipboardText(QClipboard::Mode mode = QClipboard::Clipboard);
+
+// The text of a drop, as plainTextOf gives it; another program's drop is
+// read as another program's clipboard is, and none when it is refused.
+std::optional<QString> droppedText(const QDropEvent& drop);
 
 } // namespace quilmo::platform

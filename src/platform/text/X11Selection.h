@@ -3,20 +3,46 @@
 #include <QByteArray>
 #include <QClipboard>
 
-#include <optional>
-
 namespace quilmo::platform {
 
-// The UTF-8 bytes of the text another X11 program holds in the clipboard
-// (or the selection), as it gave them. Qt decodes them with
-// QString::fromUtf8, which drops a leading byte order mark; a text the user
-// copied with one must be pasted with it. The bytes are read over a
-// connection of our own, so no event of Qt's is taken.
+// The text another X11 program holds in the clipboard, the selection or a
+// drop, as the bytes it gave. Qt decodes UTF-8 with QString::fromUtf8,
+// which drops a leading byte order mark; a text the user copied with one
+// must be pasted with it. The bytes are read over a connection of our own,
+// so no event of Qt's is taken.
 //
-// Empty when the platform is not X11, when this program owns the clipboard
-// (Qt then hands over the text itself, unchanged), when the owner offers no
-// UTF-8 text or does not answer within 5 s, or when the text passes 1 GiB:
-// the caller then takes Qt's reading.
-std::optional<QByteArray> readX11SelectionText(QClipboard::Mode mode);
+// The owner is another program that may be broken or hostile, and the
+// window waits while it is read: the whole reading has one deadline of 5 s
+// (what Qt's own reading waits for one answer), however the owner sends,
+// and stops at 1 GiB received in all, a size claimed beyond it refused at
+// once. Only text is taken: UTF-8 (UTF8_STRING, text/plain;charset=utf-8)
+// or ISO 8859-1 (STRING) in 8-bit units, asked for in that order and as
+// TEXT; an answer of any other type or unit size counts as none.
+struct X11SelectionText
+{
+    enum class Outcome {
+        // Not read: the platform is not X11, nobody else owns the selection
+        // (this program's own text is handed over by Qt, unchanged), or
+        // DISPLAY names another server than Qt's. The caller takes Qt's
+        // reading.
+        NotRead,
+        // The owner gave the text in `bytes`.
+        Read,
+        // The owner gave no text in time, too much, or none of a text
+        // type: nothing is to be pasted. Qt's reading would ask the same
+        // owner again, wait for it again, and take a flood whole.
+        Refused,
+    };
+    Outcome outcome = Outcome::NotRead;
+    QByteArray bytes;
+    // The bytes are ISO 8859-1 (the owner answered STRING), else UTF-8.
+    bool isLatin1 = false;
+};
+
+// The clipboard's text, or the selection's.
+X11SelectionText readX11SelectionText(QClipboard::Mode mode);
+
+// The text of the drop under way, dragged from another program.
+X11SelectionText readX11DropText();
 
 } // namespace quilmo::platform
