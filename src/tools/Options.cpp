@@ -342,8 +342,8 @@ void printVersion()
 {
     std::printf("quilmo-convert (Quilmo) %s\n"
                 "Copyright (C) 2026 Ostran.\n"
-                "License: proprietary; no licence to copy, modify or distribute it is granted\n"
-                "without the written permission of the copyright holder.\n"
+                "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                "This is free software: you are free to change and redistribute it.\n"
                 "There is NO WARRANTY, to the extent permitted by law.\n",
                 QUILMO_VERSION);
 }
