@@ -15,7 +15,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILMO_WINDOWS_BUILD_DIR:-${QUILMO_BUILD_DIR:-$here/build}-windows-gui}"
 cache="${QUILMO_CACHE_DIR:-$HOME/.cache/quilmo}"
-jobs="${QUILMO_JOBS:-$(nproc)}"
+# At most 8: the machine this is built on is shared.
+jobs="${QUILMO_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}"
 toolchain="$here/cmake/mingw-w64.cmake"
 triple=x86_64-w64-mingw32
 
@@ -143,8 +144,12 @@ package() {
 }
 
 # Every test under wine, in a wine prefix of the build's own (made first:
-# tests started together would each begin making it).
+# tests started together would each begin making it). The offscreen
+# platform the widget tests use reads its fonts from Qt's lib/fonts (wine
+# passes on no QT_QPA_FONTDIR): Debian's DejaVu and Noto fonts are linked there.
 run_tests() {
+    mkdir -p "$qt_prefix/lib/fonts"
+    ln -sf /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/noto/NotoSans-*.ttf "$qt_prefix/lib/fonts/"
     export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
     [ -d "$WINEPREFIX" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
     (cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs")

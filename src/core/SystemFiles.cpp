@@ -54,7 +54,8 @@ FileStatus fileStatus(const std::string& name)
     };
     if (::_wstat64(wideName(name).c_str(), &status) != 0)
         return {};
-    return {true, (status.st_mode & _S_IFMT) == _S_IFREG, static_cast<unsigned>(status.st_mode) & 07777, 0, 0};
+    return {true, (status.st_mode & _S_IFMT) == _S_IFREG, static_cast<unsigned>(status.st_mode) & 07777, 0,
+            0};
 }
 
 bool removeFile(const std::string& name)
@@ -67,7 +68,8 @@ bool renameReplacing(const std::string& from, const std::string& to)
     if (MoveFileExW(wideName(from).c_str(), wideName(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    errno = GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    errno =
+        GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
     return false;
 }
 

@@ -144,9 +144,6 @@ private slots:
     void settingsThatAreNoRegularFileReadAsAnEmptyFile()
     {
         // A FIFO would block the start-up for good if it were opened to be read.
-#ifdef _WIN32
-        QSKIP("Windows has no FIFOs in its file system");
-#else
         QFile::remove(IniFileName);
         QCOMPARE(mkfifo(QFile::encodeName(IniFileName).constData(), 0600), 0);
         Pairs.setLength(1);
@@ -155,7 +152,6 @@ private slots:
         QCOMPARE(Pairs.PairCount(), 46);
         QCOMPARE(LanguageModule, Application->ExeName());
         QFile::remove(IniFileName);
-#endif
     }
 
     void listShowsTheTable()
