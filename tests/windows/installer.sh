@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The installer in a wine prefix of its own: installed silently (/S) into
+# The installer in a fresh wine prefix: installed silently (/S) into
 # Program Files with its Start-menu entry and its Apps & features entry
 # (name, version, publisher), the installed program started and ended, then
 # uninstalled silently, leaving neither files nor entry.
@@ -8,10 +8,7 @@ if [ -z "${QUILMO_IN_XVFB:-}" ]; then
     export QUILMO_SETUP="$1" QUILMO_SETUP_VERSION="$3"
     set -- "$(dirname "$0")/wine_program.sh" "$2"
 fi
-. "$(dirname "$0")/../gui/lib.sh"
-wine=/usr/lib/wine/wine64
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-"$wine" wineboot --init >/dev/null 2>&1
+. "$(dirname "$0")/lib.sh"
 installed="$WINEPREFIX/drive_c/Program Files/Quilmo"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quilmo'
 entry() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
@@ -39,6 +36,4 @@ uninstalled() { [ ! -e "$installed" ] && [ -z "$(entry DisplayName)" ]; }
 wait_until 60 uninstalled && pass || fail "the uninstaller left $(ls "$installed" 2>/dev/null | tr '\n' ' ')"
 [ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quilmo.lnk" ] && pass ||
     fail "the Start-menu entry stayed"
-# The prefix is removed with the folder: its wine server goes first.
-/usr/lib/wine/wineserver64 -k 2>/dev/null
 finish

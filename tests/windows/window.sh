@@ -12,7 +12,7 @@ if [ -z "${QUILMO_IN_XVFB:-}" ]; then
     set -- "$(dirname "$0")/wine_program.sh" "$2"
 fi
 expected_ini="$QUILMO_EXPECTED_INI"
-. "$(dirname "$0")/../gui/lib.sh"
+. "$(dirname "$0")/lib.sh"
 shots_to="${SHOTS_TO:-}"
 keep_shot() { # window id, file
     [ -n "$shots_to" ] || return 0
