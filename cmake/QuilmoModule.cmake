@@ -20,6 +20,11 @@ find_program(QUILMO_ZIP zip REQUIRED)
 # under its own file name, so the resource module reader finds it by that
 # name. The target is built by default and repacks whenever a file changes;
 # adding or removing a file re-runs the configure step.
+#
+# Where Qt Svg is missing (the Windows build), QUILMO_PICTURE_RENDERER names
+# the build host's quilmo-render-icon: each SVG picture is then packed, under
+# its own name, as the PNG set that tool renders from it (every size and
+# scale it is drawn at), so designs name the same pictures everywhere.
 function(quilmo_add_module)
     cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;OUTPUT;SOURCE_DIR" "")
     if(NOT ARG_TARGET OR NOT ARG_OUTPUT OR NOT ARG_SOURCE_DIR)
@@ -37,12 +42,30 @@ function(quilmo_add_module)
     endif()
     list(TRANSFORM names PREPEND "${source_dir}/" OUTPUT_VARIABLE paths)
 
+    set(pack_dir "${source_dir}")
+    set(render_commands)
+    set(svg_names ${names})
+    list(FILTER svg_names INCLUDE REGEX "\\.svg$")
+    if(QUILMO_PICTURE_RENDERER AND svg_names)
+        set(pack_dir "${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_files")
+        list(APPEND render_commands COMMAND "${CMAKE_COMMAND}" -E rm -rf "${pack_dir}"
+            COMMAND "${CMAKE_COMMAND}" -E copy_directory "${source_dir}" "${pack_dir}")
+        foreach(name ${svg_names})
+            # The window icon's sizes besides the drawing's own scales (TForm's Icon).
+            list(APPEND render_commands COMMAND "${QUILMO_PICTURE_RENDERER}" --set "${source_dir}/${name}"
+                "${pack_dir}/${name}" 16 24 32 48 64 128 256)
+        endforeach()
+        list(APPEND paths "${QUILMO_PICTURE_RENDERER}")
+    endif()
+
     string(REPLACE ";" "|" name_list "${names}")
     add_custom_command(
         OUTPUT "${output}"
-        COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${source_dir}" "-DNAMES=${name_list}"
+        ${render_commands}
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${pack_dir}" "-DNAMES=${name_list}"
                 "-DSTAGING=${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}.files" "-DOUTPUT=${output}"
                 "-DEPOCH=${QUILMO_MODULE_EPOCH}" "-DZIP=${QUILMO_ZIP}" -P "${QUILMO_PACK_MODULE}"
+        WORKING_DIRECTORY "${source_dir}"
         DEPENDS ${paths} "${QUILMO_PACK_MODULE}"
         COMMENT "Packing resource module ${ARG_TARGET}"
         VERBATIM

@@ -8,6 +8,9 @@
 #                         run each for SECONDS (default 10)
 #   scripts/dev.sh package  set up, build the Debian package quilmo_*.deb in
 #                         build-package/ (tests as dh_auto_test runs them), lintian it
+#   scripts/dev.sh windows  set up, cross-build Qt (cached), the program and its
+#                         tests for 64-bit Windows, package it (zip, installer)
+#                         and test it under wine (scripts/windows.sh)
 #   scripts/dev.sh format        clang-format every C++ file of the tree
 #   scripts/dev.sh format-check  fail, listing them, if any file is not formatted
 # `test` also runs the suite built with AddressSanitizer and
@@ -40,6 +43,8 @@ test_packages=(
     desktop-file-utils appstream clang-format hyperfine
     g++-mingw-w64-x86-64-posix wine64
 )
+# The Windows program: Debian's sources unpacked, zlib, the installer.
+windows_packages=(dpkg-dev libz-mingw-w64-dev nsis zip x11-xkb-utils)
 
 # What building the Debian package needs beyond the run packages (its
 # Build-Depends are those and libgtest-dev, python3).
@@ -224,6 +229,10 @@ package)
     lintian --fail-on error --info "$out"/quilmo_"$version"_*.changes
     ls -l "$out"/*.deb
     ;;
+windows)
+    install_missing_packages "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    QUILMO_BUILD_DIR="$build" bash "$here/scripts/windows.sh" all
+    ;;
 format)
     install_missing_packages clang-format
     (cd "$here" && cpp_files | xargs -0 clang-format -i)
@@ -233,7 +242,7 @@ format-check)
     (cd "$here" && cpp_files | xargs -0 clang-format --dry-run --Werror)
     ;;
 *)
-    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]|package|format|format-check" >&2
+    echo "usage: scripts/dev.sh run|test|bench|fuzz [SECONDS]|package|windows|format|format-check" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 #include "GuardedCall.h"
 #include "SettingsPlace.h"
 #include "Startup.h"
+#include "SystemFiles.h"
 #include "TextFileLoader.h"
 #include "Unit2.h"
 
@@ -17,8 +18,7 @@
 int main(int argc, char* argv[])
 {
     using namespace quilmo;
-    const StartOptions options = parseCommandLine(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
-                                                           : std::vector<std::string>());
+    const StartOptions options = parseCommandLine(commandLineArguments(argc, argv));
     const bool displayAvailable = hasDisplay(options, [](const char* name) { return std::getenv(name); });
     if (const auto status =
             answerWithoutWindow(options, displayAvailable, QUILMO_VERSION, std::cout, std::cerr))

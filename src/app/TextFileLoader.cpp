@@ -106,7 +106,7 @@ std::optional<QString> readTextFiles(const QList<QByteArray>& nativeNames, QList
 QString shownName(const QByteArray& nativeName)
 {
     // A name that is not UTF-8 shows U+FFFD for the bytes it cannot show.
-    return QDir::toNativeSeparators(QFileInfo(QFile::decodeName(nativeName)).absoluteFilePath());
+    return QDir::toNativeSeparators(QFileInfo(fileNameText(nativeName)).absoluteFilePath());
 }
 
 // One box for all, however many files failed.
@@ -136,11 +136,16 @@ void openNativeFiles(const QList<QByteArray>& nativeNames)
 
 QByteArray nativeName(const QUrl& url)
 {
+#ifdef _WIN32
+    // Windows names are UTF-16 throughout; the path of file:///C:/… is /C:/….
+    return fileNameBytes(url.toLocalFile());
+#else
     // A name that is not UTF-8 stays percent-escaped in the URL, where
     // toLocalFile() would put U+FFFD in place of its bytes.
     if (!url.host().isEmpty())
-        return QFile::encodeName(url.toLocalFile());
+        return fileNameBytes(url.toLocalFile());
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+#endif
 }
 
 bool isFileDrop(const QMimeData* data)
@@ -194,7 +199,7 @@ void openTextFiles(const QStringList& paths)
     QList<QByteArray> names;
     names.reserve(paths.size());
     for (const QString& path : paths)
-        names.append(QFile::encodeName(path));
+        names.append(fileNameBytes(path));
     openNativeFiles(names);
 }
 

@@ -1,5 +1,7 @@
 #include "ReplacementFile.h"
 
+#include "SystemFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -44,20 +46,11 @@ std::string temporaryName(const std::string& folder)
 }
 
 #ifdef _WIN32
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL;
 
 bool flushToDisk(int fd)
 {
     return _commit(fd) == 0;
-}
-
-// rename() on Windows refuses an existing target.
-bool renameOver(const std::string& from, const std::string& to)
-{
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    errno = EACCES;
-    return false;
 }
 
 bool keepAsBackup(const std::string&, const std::string&)
@@ -75,16 +68,11 @@ unsigned newFileMode()
     return 0666;
 }
 #else
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL;
 
 bool flushToDisk(int fd)
 {
     return ::fsync(fd) == 0;
-}
-
-bool renameOver(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // A second name for the original, so the rename over it is the only step
@@ -268,13 +256,11 @@ bool ReplacementFile::open(const std::string& path)
     m_path = path;
     const std::size_t slash = path.find_last_of("/\\");
     m_folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    struct stat old
-    {
-    };
-    m_hadOldFile = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    m_mode = m_hadOldFile ? static_cast<unsigned>(old.st_mode) & 07777 : newFileMode();
-    m_ownerId = m_hadOldFile ? static_cast<unsigned>(old.st_uid) : 0;
-    m_groupId = m_hadOldFile ? static_cast<unsigned>(old.st_gid) : 0;
+    const FileStatus old = fileStatus(path);
+    m_hadOldFile = old.found && old.regular;
+    m_mode = m_hadOldFile ? old.mode : newFileMode();
+    m_ownerId = m_hadOldFile ? old.owner : 0;
+    m_groupId = m_hadOldFile ? old.group : 0;
     m_attributes = m_hadOldFile ? readAttributes(path) : Attributes{};
 
     m_fd = createUnnamed(m_folder);
@@ -282,7 +268,7 @@ bool ReplacementFile::open(const std::string& path)
         return true;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = temporaryName(m_folder);
-        const int fd = ::open(candidate.c_str(), kCreateFlags, 0600);
+        const int fd = openFile(candidate, kCreateFlags, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -340,15 +326,15 @@ bool ReplacementFile::giveName()
 bool ReplacementFile::renameIntoPlace(const std::string& backupPath)
 {
     if (backupPath.empty() || keepAsBackup(m_path, backupPath))
-        return renameOver(m_temporaryPath, m_path);
+        return renameReplacing(m_temporaryPath, m_path);
     // No second name to be had: move the original aside, and back again
     // should the rename over it fail.
-    if (!renameOver(m_path, backupPath))
+    if (!renameReplacing(m_path, backupPath))
         return false;
-    if (renameOver(m_temporaryPath, m_path))
+    if (renameReplacing(m_temporaryPath, m_path))
         return true;
     const int error = errno;
-    renameOver(backupPath, m_path);
+    renameReplacing(backupPath, m_path);
     errno = error;
     return false;
 }
@@ -389,7 +375,7 @@ void ReplacementFile::discard()
         ::close(m_fd);
     m_fd = -1;
     if (!m_temporaryPath.empty())
-        ::unlink(m_temporaryPath.c_str());
+        removeFile(m_temporaryPath);
     forgetName();
 }
 

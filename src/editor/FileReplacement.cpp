@@ -1,8 +1,7 @@
 #include "FileReplacement.h"
 
+#include "RegularFile.h"
 #include "ReplacementFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <unistd.h>
@@ -30,7 +29,7 @@ bool writeAll(int fd, const char* data, qsizetype size)
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
     ReplacementFile replacement;
-    if (!replacement.open(QFile::encodeName(path).toStdString()))
+    if (!replacement.open(platform::fileNameBytes(path).toStdString()))
         return false;
     if (!writeAll(replacement.descriptor(), bytes.constData(), bytes.size())) {
         replacement.discard();

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace quilmo {
 
@@ -12,12 +14,27 @@ namespace {
 
 QString chosenDirectory;
 
+#ifdef _WIN32
+// %APPDATA%\quilmo, where Windows programs keep a user's settings.
+QString userDirectory()
+{
+    const QString appData = qEnvironmentVariable("APPDATA");
+    return QDir::isAbsolutePath(appData) ? QDir::cleanPath(appData + QStringLiteral("/quilmo")) : QString();
+}
+#else
 // The home folder the password database gives the user, or empty text.
 QString accountHome()
 {
     const passwd* account = ::getpwuid(::getuid());
     return account && account->pw_dir ? QFile::decodeName(account->pw_dir) : QString();
 }
+
+QString userDirectory()
+{
+    return userSettingsDirectory(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"),
+                                 accountHome());
+}
+#endif
 
 } // namespace
 
@@ -28,8 +45,7 @@ QString settingsDirectory()
 
 bool useUserSettingsDirectory()
 {
-    const QString directory = userSettingsDirectory(qEnvironmentVariable("XDG_CONFIG_HOME"),
-                                                    qEnvironmentVariable("HOME"), accountHome());
+    const QString directory = userDirectory();
     if (directory.isEmpty())
         return false;
     chosenDirectory = directory;

@@ -10,7 +10,8 @@ namespace quilmo {
 // The folder the settings file is looked for in and written to.
 QString settingsDirectory();
 
-// From now on the settings live in userSettingsDirectory(), created when
+// From now on the settings live in userSettingsDirectory() (on Windows in
+// %APPDATA%\quilmo), created when
 // missing. False when it could not be created: the save at the end then
 // reports that it cannot write there. False too when the user has no home
 // at all; the settings then stay in the current directory.

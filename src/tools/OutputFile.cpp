@@ -1,18 +1,15 @@
 #include "OutputFile.h"
 
+#include "SystemFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef _WIN32
-#include <io.h>
-constexpr int kDeviceWriteFlags = O_WRONLY | O_TRUNC | O_BINARY;
-#else
 // No O_CREAT: a device that went away is an error, not a new regular file.
-constexpr int kDeviceWriteFlags = O_WRONLY | O_TRUNC | O_CLOEXEC;
-#endif
+constexpr int kDeviceWriteFlags = O_WRONLY | O_TRUNC;
 
 namespace quilmo_convert {
 
@@ -83,11 +80,8 @@ bool OutputFile::open(const std::string& path)
         std::free(real);
     }
 #endif
-    struct stat status
-    {
-    };
-    if (::stat(m_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        m_fd = ::open(m_path.c_str(), kDeviceWriteFlags);
+    if (const quilmo::FileStatus status = quilmo::fileStatus(m_path); status.found && !status.regular) {
+        m_fd = quilmo::openFile(m_path, kDeviceWriteFlags);
         m_ownDescriptor = m_fd >= 0;
         return m_ownDescriptor;
     }

@@ -12,6 +12,7 @@
 #include "ReplacementFile.h"
 #include "Settings.h"
 #include "ShellQuoting.h"
+#include "SystemFiles.h"
 #include "VectorPath.h"
 
 #include <cerrno>
@@ -23,17 +24,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
-// Text mode would turn CR LF into LF and stop at Ctrl+Z: bytes must pass as they are.
-constexpr int kOpenFlags = O_RDONLY | O_BINARY;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
-constexpr int kNoWaitFlag = 0; // no FIFOs to wait on
-#else
-constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-constexpr int kNoWaitFlag = O_NONBLOCK;
+#include <windows.h>
 #endif
 
 using namespace quilmo_convert;
@@ -58,26 +53,14 @@ constexpr const char* kNotRegularFile = "not a regular file";
 // The last line of every usage error.
 constexpr const char* kTryHelp = "Try 'quilmo-convert --help'.\n";
 
-// A regular file opened for reading, or -1 and the reason. A FIFO or a
-// device under the name is opened without blocking and refused, so it can't
-// hang the run; the file itself is then read blocking as any other.
+// A regular file opened for reading, or -1 and the reason (see
+// quilmo::openRegularFile: nothing under the name can hang the run).
 int openRegularFile(const std::string& path, std::string& why)
 {
-    const int fd = ::open(path.c_str(), kOpenFlags | kNoWaitFlag);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return -1;
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        why = kNotRegularFile;
-        return -1;
-    }
-#ifndef _WIN32
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-#endif
-    return fd;
+    const quilmo::OpenedFile file = quilmo::openRegularFile(path);
+    if (file.fd < 0)
+        why = file.error != 0 ? std::strerror(file.error) : kNotRegularFile;
+    return file.fd;
 }
 
 // The settings file whole, or the reason it can't be had.
@@ -302,7 +285,7 @@ int openInput(const std::string& file)
 {
     if (file == "-")
         return STDIN_FILENO;
-    const int fd = ::open(file.c_str(), kOpenFlags);
+    const int fd = quilmo::openFile(file, O_RDONLY);
     if (fd < 0)
         fail(shown(file), std::strerror(errno));
     return fd;
@@ -508,10 +491,19 @@ int runCommandLine(int argc, char** argv)
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
+    // Text mode would turn CR LF into LF and stop at Ctrl+Z: bytes must pass as they are.
     _setmode(STDIN_FILENO, O_BINARY);
     _setmode(STDOUT_FILENO, O_BINARY);
+    // Messages name files in UTF-8, as the wide command line gave them.
+    SetConsoleOutputCP(CP_UTF8);
 #endif
     holdClosedStandardDescriptors();
-    const int status = runCommandLine(argc, argv);
+    // Names with any characters, also on Windows (see quilmo::commandLineArguments).
+    std::vector<std::string> arguments = quilmo::commandLineArguments(argc, argv);
+    std::vector<char*> argumentPointers{argv[0]};
+    for (std::string& argument : arguments)
+        argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+    const int status = runCommandLine(static_cast<int>(argumentPointers.size()) - 1, argumentPointers.data());
     return flushStandardOutput() ? status : 1;
 }

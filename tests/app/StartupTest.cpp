@@ -19,8 +19,10 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#ifdef __linux__
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 using namespace quilmo;
 using namespace quilmo::platform;
@@ -156,9 +158,12 @@ private slots:
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
+#ifdef __linux__
+        // Whether anything opened the picture is seen on Linux alone.
         const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(opens >= 0);
         QVERIFY(inotify_add_watch(opens, QFile::encodeName(picture).constData(), IN_OPEN) >= 0);
+#endif
 
         QVERIFY(startsQuietly("HTML.DLL"));
         // The answerer paints the box before it answers.
@@ -183,10 +188,12 @@ private slots:
         QToolTip::hideText();
         Form3->widget()->hide();
 
+#ifdef __linux__
         char event[sizeof(inotify_event) + 256];
         const ssize_t opened = read(opens, event, sizeof event);
         close(opens);
         QCOMPARE(opened, ssize_t(-1));
+#endif
     }
 
     void theLanguageIsWrittenBackByteForByte()

@@ -2,10 +2,12 @@
 #include "Application.h"
 #include "ModalBoxes.h"
 #include "ProgramWindowsTest.h"
+#include "RegularFile.h"
 #include "Startup.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMimeData>
 #include <QTest>
 
@@ -111,7 +113,7 @@ private slots:
         const QList<ShownBox> boxes = boxesAnswered({IDOK}, [&] { openTextFiles({name}); });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].caption, QStringLiteral("Error"));
-        QVERIFY2(boxes[0].text.contains(QFileInfo(name).absoluteFilePath()) &&
+        QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath())) &&
                      boxes[0].text.contains(message),
                  qPrintable(boxes[0].text));
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("before"));
@@ -132,6 +134,33 @@ private slots:
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("dropped"));
     }
 
+    // A name with letters that no ANSI code page of Windows holds together:
+    // named on the command line (UTF-8, as the program reads it), in Qt's
+    // form and dropped.
+    void aSlovakNameOpens_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addRow("on the command line") << 0;
+        QTest::addRow("in Qt's form") << 1;
+        QTest::addRow("dropped") << 2;
+    }
+
+    void aSlovakNameOpens()
+    {
+        QFETCH(int, how);
+        const QString path = write(QStringLiteral("Čerešňa ŐŘ.txt"), "cherry");
+        const auto open = [&] {
+            if (how == 0)
+                openTextFiles(std::vector<std::string>{fileNameBytes(path).toStdString()});
+            else if (how == 1)
+                openTextFiles(QStringList{path});
+            else
+                drop({QUrl::fromLocalFile(path)});
+        };
+        QVERIFY(boxesAnswered({}, open).isEmpty());
+        QCOMPARE(Form1->Memo1->text(), QStringLiteral("cherry"));
+    }
+
     // The name's bytes are not UTF-8 (code page 1250 "č"): decoded to a
     // QString they would become U+FFFD and name another file.
     void aNameThatIsNotUtf8OpensByItsBytes_data()
@@ -143,6 +172,9 @@ private slots:
 
     void aNameThatIsNotUtf8OpensByItsBytes()
     {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: none is bytes that are not UTF-8");
+#endif
         QFETCH(bool, dropped);
         const QByteArray name = writeNative("n\xE8me.txt", "by its bytes");
         const auto open = [&] {
@@ -167,7 +199,7 @@ private slots:
             openTextFiles({first, large.fileName(), last});
         });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QFileInfo(large).absoluteFilePath() +
+        QCOMPARE(boxes[0].text, QDir::toNativeSeparators(QFileInfo(large).absoluteFilePath()) +
                                     " was left out: the files together would be larger than 256 MB.");
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("one\ntwo\n"));
     }
@@ -183,7 +215,7 @@ private slots:
         const QStringList lines = boxes[0].text.split(u'\n');
         QCOMPARE(lines.size(), 11);
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(lines[i], "Cannot read " + names[i] + ".");
+            QCOMPARE(lines[i], "Cannot read " + QDir::toNativeSeparators(names[i]) + ".");
         QCOMPARE(lines.last(), QStringLiteral("…and 3 more."));
         QCOMPARE(Form1->Memo1->text(), QStringLiteral("found"));
     }

@@ -1,14 +1,17 @@
 #include "RegularFile.h"
 
+#include "SystemFiles.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quilmo::platform {
+
+using quilmo::OpenedFile;
+using quilmo::openRegularFile;
 
 namespace {
 
@@ -41,27 +44,38 @@ bool readToEnd(int fd, qint64 expectedSize, qint64 maxSize, QByteArray& bytes)
 RegularFileContent readRegularFileContent(const QByteArray& nativeName, qint64 maxSize)
 {
     RegularFileContent content;
-    // The system would read the name only up to a NUL, which is no file's
-    // name (a dropped URL can carry one as %00).
-    if (nativeName.contains('\0'))
+    const OpenedFile file = openRegularFile(nativeName.toStdString());
+    if (file.fd < 0)
         return content;
-    const int fd = ::open(nativeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return content;
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        content.size = status.st_size;
-        QByteArray bytes;
-        if (status.st_size <= maxSize && readToEnd(fd, status.st_size, maxSize, bytes))
-            content.bytes = std::move(bytes);
-    }
-    ::close(fd);
+    content.size = file.size;
+    QByteArray bytes;
+    if (file.size <= maxSize && readToEnd(file.fd, file.size, maxSize, bytes))
+        content.bytes = std::move(bytes);
+    ::close(file.fd);
     return content;
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize)
 {
-    return readRegularFileContent(QFile::encodeName(path), maxSize).bytes;
+    return readRegularFileContent(fileNameBytes(path), maxSize).bytes;
+}
+
+QByteArray fileNameBytes(const QString& path)
+{
+#ifdef _WIN32
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+QString fileNameText(const QByteArray& nativeName)
+{
+#ifdef _WIN32
+    return QString::fromUtf8(nativeName);
+#else
+    return QFile::decodeName(nativeName);
+#endif
 }
 
 } // namespace quilmo::platform

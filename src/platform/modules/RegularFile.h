@@ -20,8 +20,10 @@ struct RegularFileContent
     qint64 size = -1;
 };
 
-// Reads the file by its name as the file system holds it: bytes, which need
-// not be UTF-8 (a name the user typed in another encoding opens too). The
+// Reads the file by its name in the form fileNameBytes gives: on POSIX
+// systems the bytes the file system holds, which need not be UTF-8 (a name
+// the user typed in another encoding opens too); on Windows UTF-8, opened
+// through the wide-character calls. The
 // type is checked on the opened file, which is opened without blocking, so
 // nothing put under the name can hang the program or feed it without end.
 // Memory: the file's size, once.
@@ -29,5 +31,11 @@ RegularFileContent readRegularFileContent(const QByteArray& nativeName, qint64 m
 
 // The content as readRegularFileContent reads it, the name in Qt's form.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize);
+
+// A name in Qt's form as the core's file calls take it (SystemFiles.h), and
+// back: QFile's encoding on POSIX systems, UTF-8 on Windows (where QFile's
+// would be the ANSI code page, which lacks most characters).
+QByteArray fileNameBytes(const QString& path);
+QString fileNameText(const QByteArray& nativeName);
 
 } // namespace quilmo::platform

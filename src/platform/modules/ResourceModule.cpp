@@ -166,9 +166,14 @@ namespace {
 // settings files come from ("slovak.dll" typed by hand finds SLOVAK.DLL).
 QString findInFolder(const QString& folder, const QString& name)
 {
+#ifndef _WIN32
+    // Windows opens any case of the name as the file, so there the name the
+    // folder holds comes from its listing, and a module loaded as
+    // "slovak.dll" is the one loaded as SLOVAK.DLL.
     const QString exact = folder + QLatin1Char('/') + name;
     if (QFileInfo(exact).isFile())
         return exact;
+#endif
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& file : files) {
         if (file.compare(name, Qt::CaseInsensitive) == 0)

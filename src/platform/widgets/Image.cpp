@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "DesignLimits.h"
+#include "PictureSet.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -91,6 +92,15 @@ TImage::TImage(TComponent* owner) : TControl(owner, new QLabel)
 
 void TImage::setPicture(const QByteArray& data)
 {
+    if (QList<QImage> pictures = picturesOfSet(data); !pictures.isEmpty()) {
+        m_picture = pictures.first();
+        m_scales = std::move(pictures);
+        m_format = "png";
+        m_transparentColour = std::nullopt;
+        updatePixmap();
+        return;
+    }
+    m_scales.clear();
     PictureBudget::chargePicture(data);
     QByteArray bytes = data;
     QBuffer buffer(&bytes);
@@ -105,10 +115,23 @@ void TImage::setPicture(const QByteArray& data)
     updatePixmap();
 }
 
+QImage TImage::scaledPicture() const
+{
+    const qreal ratio = widget()->devicePixelRatioF();
+    for (const QImage& picture : m_scales) {
+        if (picture.width() >= m_picture.width() * ratio || &picture == &m_scales.last()) {
+            QImage scaled = picture;
+            scaled.setDevicePixelRatio(qreal(picture.width()) / qMax(1, m_picture.width()));
+            return scaled;
+        }
+    }
+    return m_picture;
+}
+
 void TImage::updatePixmap()
 {
     auto* label = static_cast<QLabel*>(widget());
-    QImage image = m_picture;
+    QImage image = m_scales.isEmpty() ? m_picture : scaledPicture();
     if (!image.isNull() && m_format != "ico") {
         if (!m_transparent && m_transparentColour)
             image = filled(image, *m_transparentColour);
@@ -118,8 +141,8 @@ void TImage::updatePixmap()
     label->setPixmap(QPixmap::fromImage(image));
     label->setScaledContents(m_stretch);
     label->setAlignment(m_center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    if (m_autoSize && !image.isNull() && image.size() != bounds().size())
-        setBounds(QRect(bounds().topLeft(), image.size()));
+    if (m_autoSize && !image.isNull() && m_picture.size() != bounds().size())
+        setBounds(QRect(bounds().topLeft(), m_picture.size()));
 }
 
 void TImage::setTransparent(bool transparent)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 
 #include <optional>
 
@@ -52,7 +53,13 @@ public:
 private:
     void updatePixmap();
 
+    // The picture for the widget's device pixel ratio: of a picture set, the
+    // smallest that covers it, drawn at its ratio to the first.
+    QImage scaledPicture() const;
+
     QImage m_picture;
+    // A picture set's pictures (PictureSet.h), m_picture the first of them.
+    QList<QImage> m_scales;
     QByteArray m_format;
     std::optional<QRgb> m_transparentColour;
     bool m_transparent = false;

@@ -1,10 +1,13 @@
 #include "PictureIcon.h"
 
 #include "DesignLimits.h"
+#include "PictureSet.h"
 
 #include <QPainter>
 #include <QPixmap>
+#ifdef QUILMO_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 
 namespace quilmo::platform {
 
@@ -19,6 +22,13 @@ bool isSvg(const QByteArray& data)
 QIcon renderSvgIcon(const QByteArray& data, const QList<QSize>& sizes, const QList<int>& scales)
 {
     QIcon icon;
+#ifndef QUILMO_HAVE_SVG
+    // Built without Qt Svg, the modules carry picture sets in place of SVG.
+    Q_UNUSED(data);
+    Q_UNUSED(sizes);
+    Q_UNUSED(scales);
+    return icon;
+#else
     QSvgRenderer renderer(data);
     if (!renderer.isValid())
         return icon;
@@ -33,6 +43,22 @@ QIcon renderSvgIcon(const QByteArray& data, const QList<QSize>& sizes, const QLi
             pixmap.setDevicePixelRatio(scale);
             icon.addPixmap(pixmap);
         }
+    }
+    return icon;
+#endif
+}
+
+// A picture set's pictures, those wider than size as its higher scales
+// (each drawn at a ratio of its width to the size's); with no size, each at
+// its own size.
+QIcon pictureSetIcon(const QList<QImage>& pictures, QSize size)
+{
+    QIcon icon;
+    for (const QImage& picture : pictures) {
+        QPixmap pixmap = QPixmap::fromImage(picture);
+        if (size.width() > 0 && picture.width() >= size.width())
+            pixmap.setDevicePixelRatio(qreal(picture.width()) / size.width());
+        icon.addPixmap(pixmap);
     }
     return icon;
 }
@@ -51,11 +77,15 @@ QIcon pictureIcon(const QByteArray& data)
 
 QIcon iconFromData(const QByteArray& data, QSize size)
 {
+    if (const QList<QImage> pictures = picturesOfSet(data); !pictures.isEmpty())
+        return pictureSetIcon(pictures, size);
     return isSvg(data) ? renderSvgIcon(data, {size}, {1, 2}) : pictureIcon(data);
 }
 
 QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes)
 {
+    if (const QList<QImage> pictures = picturesOfSet(data); !pictures.isEmpty())
+        return pictureSetIcon(pictures, QSize());
     return isSvg(data) ? renderSvgIcon(data, sizes, {1}) : pictureIcon(data);
 }
 

@@ -35,10 +35,12 @@ private:
     bool m_singleSize = false;
 };
 
-// Builds an icon from picture bytes: SVG is rendered at 1x and 2x, other
-// formats go through Qt's image readers.
+// Builds an icon from picture bytes: SVG is rendered at 1x and 2x, a picture
+// set (PictureSet.h) gives its pictures as the size's scales, other formats
+// go through Qt's image readers.
 QIcon iconFromData(const QByteArray& data, QSize size);
-// The same with SVG rendered at each of the sizes.
+// The same with SVG rendered at each of the sizes, a picture set's pictures
+// each at its own size.
 QIcon iconFromData(const QByteArray& data, const QList<QSize>& sizes);
 
 } // namespace quilmo::platform

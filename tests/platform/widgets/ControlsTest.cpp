@@ -858,6 +858,10 @@ void ControlsTest::picturesBeyondTheBudgetAreAnInvalidValue()
 {
     QFETCH(QByteArray, entry);
     QFETCH(QString, where);
+#ifdef _WIN32
+    if (entry.contains(".svg"))
+        QSKIP("the Windows build draws no SVG: its modules carry the pictures rendered");
+#endif
     const QString message = readingError("object Form2: TTestForm\n" + entry + "\nend\n");
     QCOMPARE(message, platformText(kErrReadingProperty, where, QStringLiteral("Invalid property value")));
 }
