@@ -20,8 +20,10 @@ jobs="${QUILMO_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}"
 toolchain="$here/cmake/mingw-w64.cmake"
 triple=x86_64-w64-mingw32
 
-qt_version=6.4.2+dfsg-10
-libzip_version=1.7.3-1
+# The source of the very versions installed here: Qt's host tools (moc, rcc)
+# must be those of the Qt they build for.
+qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+libzip_version="$(dpkg-query -W -f='${source:Version}' libzip-dev)"
 
 # Only what the window, its tests and the converter need. The offscreen
 # platform (the widget tests run on it) exists only with FreeType, so Qt's
@@ -47,15 +49,17 @@ options_hash() { # words...
     { printf '%s\n' "$@"; "$triple-g++-posix" --version | head -1; } | sha256sum | cut -c1-12
 }
 
-qt_prefix="$cache/qt-6.4.2-mingw-$(options_hash "$qt_version" "${qt_options[@]}")"
+qt_prefix="$cache/qt-${qt_version%%+*}-mingw-$(options_hash "$qt_version" "${qt_options[@]}")"
 
 # apt-get with a source list of Debian's deb-src lines in the cache folder.
 private_apt() { # apt-get arguments...
     local apt="$cache/apt"
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
     if [ ! -f "$apt/sources.list" ]; then
-        printf 'deb-src http://deb.debian.org/debian bookworm main\n' >"$apt/sources.list"
-        printf 'deb-src http://deb.debian.org/debian-security bookworm-security main\n' >>"$apt/sources.list"
+        local keys=/usr/share/keyrings/debian-archive-keyring.gpg
+        printf 'deb-src [signed-by=%s] http://deb.debian.org/debian bookworm main\n' "$keys" >"$apt/sources.list"
+        printf 'deb-src [signed-by=%s] http://deb.debian.org/debian-security bookworm-security main\n' "$keys" \
+            >>"$apt/sources.list"
     fi
     apt-get -q -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null \
         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" "$@"
@@ -71,11 +75,14 @@ fetch_source() { # name version dir
     fi
     rm -rf "$3"
     mkdir -p "$(dirname "$3")"
-    dpkg-source --no-check -x "$downloads/${1}_${2#*:}.dsc" "$3" >/dev/null
+    dpkg-source -x "$downloads/${1}_${2#*:}.dsc" "$3" >/dev/null
 }
 
 build_qt() {
-    [ -f "$qt_prefix/.complete" ] && return 0
+    if [ -f "$qt_prefix/.complete" ]; then
+        echo "Qt for Windows: $qt_prefix (cached)"
+        return 0
+    fi
     echo "Building Qt for Windows into $qt_prefix"
     local work="$cache/work/qtbase"
     fetch_source qt6-base "$qt_version" "$work/source"
@@ -87,20 +94,24 @@ build_qt() {
     cmake --build "$work/build" --parallel "$jobs"
     cmake --install "$work/build" >/dev/null
     rm -rf "$work"
+    rmdir "$cache/work" 2>/dev/null || true
     touch "$qt_prefix/.complete"
 }
 
 # Static, with zlib's static library (libz-mingw-w64-dev): no DLL more to ship.
 libzip_options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF
-    -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF
+    -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF
     -DENABLE_WINDOWS_CRYPTO=OFF -DZLIB_LIBRARY=/usr/$triple/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$triple/include
 )
-libzip_prefix="$cache/libzip-1.7.3-mingw-$(options_hash "$libzip_version" "${libzip_options[@]}")"
+libzip_prefix="$cache/libzip-${libzip_version%%-*}-mingw-$(options_hash "$libzip_version" "${libzip_options[@]}")"
 
 build_libzip() {
-    [ -f "$libzip_prefix/.complete" ] && return 0
+    if [ -f "$libzip_prefix/.complete" ]; then
+        echo "libzip for Windows: $libzip_prefix (cached)"
+        return 0
+    fi
     echo "Building libzip for Windows into $libzip_prefix"
     local work="$cache/work/libzip"
     fetch_source libzip "$libzip_version" "$work/source"
@@ -110,6 +121,7 @@ build_libzip() {
     cmake --build "$work/build" --parallel "$jobs" >/dev/null
     cmake --install "$work/build" >/dev/null
     rm -rf "$work"
+    rmdir "$cache/work" 2>/dev/null || true
     touch "$libzip_prefix/.complete"
 }
 

@@ -11,6 +11,8 @@
 #include "Label.h"
 #include "MaskEdit.h"
 #include "ModalBoxes.h"
+#include "PictureIcon.h"
+#include "PictureSet.h"
 #include "PlatformTexts.h"
 #include "RadioGroup.h"
 #include "Reader.h"
@@ -227,6 +229,7 @@ private slots:
     void anchoredControlsFollowAWindowHeldSmaller();
     void picturesBeyondTheBudgetAreAnInvalidValue_data();
     void picturesBeyondTheBudgetAreAnInvalidValue();
+    void aPictureSetGivesEachScaleItsPicture();
     void longNamesInErrorsAreCutAsMessagesAre();
 
 private:
@@ -835,6 +838,30 @@ void ControlsTest::anchoredControlsFollowAWindowHeldSmaller()
     QCOMPARE(held, area - QSize(kFrameWidth, kFrameHeight));
     QCOMPARE(form->component<TBevel>("Bevel9")->widget()->geometry(),
              QRect(8, 8, held.width() - 16, held.height() - 16));
+}
+
+// A set as the build host renders one in place of an SVG (16 px at 100 %,
+// 125 %, 150 % and 200 %), each picture of its own colour.
+void ControlsTest::aPictureSetGivesEachScaleItsPicture()
+{
+    const QList<std::pair<int, QColor>> pictures = {
+        {16, Qt::red}, {20, Qt::green}, {24, Qt::blue}, {32, Qt::yellow}};
+    QByteArray set;
+    for (const auto& [size, colour] : pictures) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(colour);
+        QBuffer buffer(&set);
+        QVERIFY(buffer.open(QIODevice::Append) && image.save(&buffer, "PNG"));
+    }
+    const QIcon icon = iconFromData(set, QSize(16, 16));
+    for (const auto& [size, colour] : pictures) {
+        const QImage drawn = icon.pixmap(QSize(16, 16), size / 16.0).toImage();
+        QCOMPARE(drawn.width(), size);
+        QCOMPARE(drawn.pixelColor(0, 0), colour);
+    }
+    // Cut short, the set is none: Qt's readers get the bytes and fail as on any damaged picture.
+    QVERIFY(picturesOfSet(set.first(set.size() - 1)).isEmpty());
+    QVERIFY(picturesOfSet(set.first(set.indexOf("IEND") + 8)).isEmpty()); // one picture alone
 }
 
 void ControlsTest::picturesBeyondTheBudgetAreAnInvalidValue_data()
