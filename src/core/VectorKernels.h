@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace quilmo::detail {
 
@@ -62,5 +63,33 @@ std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsign
 // The same in 32-byte blocks, with one byte beyond the last.
 std::size_t convertUtf8BlocksAvx2(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                   std::size_t end, unsigned char*& out);
+// The test of a block in the UTF-8 kernels, by one bit per byte: nonzero
+// unless every lead (of two-byte sequences, C2 to DF, and no mark where marks
+// compose) comes before a continuation byte and every other high byte comes
+// right after a lead. `carried`: the block's first byte follows the previous
+// block's last lead; `lanes`: a bit for each byte of the block.
+template <typename Mask>
+constexpr Mask unexpectedUtf8(Mask high, Mask leads, Mask beforeContinuation, Mask carried, Mask lanes)
+{
+    return (leads & ~beforeContinuation) | (high ^ ((leads | leads << 1 | carried) & lanes));
+}
+
+// The kernels' last step, after their block loop stopped at `at`: when the
+// last block converted ends inside a sequence (its lead in the last byte,
+// `carried`), its second byte is written here, unless the image is one byte
+// long (`dropped`), so that what is left starts with a whole sequence. Sets
+// out to o; returns where the general path goes on.
+inline std::size_t finishUtf8Blocks(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
+                                    bool carried, bool dropped, unsigned char* o, unsigned char*& out)
+{
+    if (carried) {
+        // Leads from C6 on are never mapped: their second byte stays.
+        if (!dropped)
+            *o++ = in[at - 1] <= 0xC5 ? tables.second[utf8VectorIndex(in[at - 1], in[at])] : in[at];
+        ++at;
+    }
+    out = o;
+    return at;
+}
 
 } // namespace quilmo::detail

@@ -83,6 +83,12 @@ std::vector<std::pair<std::string, PairTable>> tables()
     PairTable caron;
     caron.append('\xA1', 'v');
     result.emplace_back("caron to v", caron);
+    // Signs (lead C2), which the default table leaves: to ASCII, and to a
+    // letter of lead C3.
+    PairTable signs = defaults();
+    signs.append('\xA7', 'S');
+    signs.append('\xB0', '\xF3');
+    result.emplace_back("default, section sign to S, degree sign to o-acute", signs);
     std::mt19937 random(64);
     for (int round = 0; round < 6; ++round) {
         PairTable table;
