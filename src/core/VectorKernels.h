@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace quilmo::detail {
 
@@ -43,6 +44,11 @@ struct Utf8VectorTables
     // Some two-byte image has another second byte than its character, as
     // when ô becomes ö; the tables of Slovak and Czech letters have none.
     bool secondBytesChange = false;
+    // The 16-byte code takes a letter's image by its two bytes as one
+    // little-endian word w, at w & 0x3F03 (the second byte's low six bits and
+    // the lead's low two): the image's bytes, first in the low byte. Entries
+    // of other words are never read; those read lie in 64 cache lines.
+    std::vector<std::uint16_t> letterImages;
 };
 
 inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
@@ -50,8 +56,9 @@ inline std::size_t utf8VectorIndex(unsigned lead, unsigned second)
     return ((lead & 3u) << 6) | (second & 0x3Fu);
 }
 
-// Fills tables.rows from tables.first and tables.second.
+// Fill tables.rows and tables.letterImages from tables.first and tables.second.
 void prepareUtf8VectorRows(Utf8VectorTables& tables);
+void prepareUtf8LetterImages(Utf8VectorTables& tables);
 
 // Converts 64-byte blocks from `at`, which starts a sequence, for as long as
 // a block holds nothing but ASCII and two-byte sequences (and, when marks
@@ -63,6 +70,12 @@ std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsign
 // The same in 32-byte blocks, with one byte beyond the last.
 std::size_t convertUtf8BlocksAvx2(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                   std::size_t end, unsigned char*& out);
+// The same with SSSE3 alone (no POPCNT, no SSE4.1 needed), in 64-byte
+// blocks, letter by letter; it may step one byte beyond the last block, into
+// the second byte of a letter that starts in it.
+std::size_t convertUtf8BlocksSsse3(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
+                                   std::size_t end, unsigned char*& out);
+
 // The test of a block in the UTF-8 kernels, by one bit per byte: nonzero
 // unless every lead (of two-byte sequences, C2 to DF, and no mark where marks
 // compose) comes before a continuation byte and every other high byte comes

@@ -151,6 +151,20 @@ std::vector<std::pair<std::string, std::string>> utf8Inputs()
     for (std::size_t offset = 0; offset < 130; ++offset)
         letters += std::string(offset % 67, 'a') + "ôľá";
     inputs.emplace_back("valid letters at every offset", letters);
+    // Letters and signs far apart and close together: runs of ASCII longer
+    // than any one copy, and text long enough to be taken in many pieces.
+    std::string runs;
+    for (std::size_t length = 0; length < 300; ++length)
+        runs += std::string(length, 'b') + (length % 3 == 0 ? "ž" : length % 3 == 1 ? "§ł" : "ťÁ");
+    inputs.emplace_back("letters between runs of every length", runs);
+    // Texts of their own, so that the vector code starts with the text: a
+    // sequence in every byte of its first blocks, right before one it
+    // leaves, so that it stops with the sequence, the last it takes.
+    for (const char* pair : {"ж€", "ľ€", "ô€", "§€"}) {
+        for (std::size_t offset = 0; offset < 130; ++offset)
+            inputs.emplace_back(pair + std::string(" after ") + std::to_string(offset) + " bytes",
+                                std::string(offset, 'c') + pair + std::string(200, 'd'));
+    }
     std::mt19937 random(15);
     std::string mixed;
     for (int i = 0; i < 20000; ++i) {
