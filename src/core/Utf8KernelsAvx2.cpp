@@ -34,32 +34,29 @@ void prepareUtf8VectorRows(Utf8VectorTables& tables)
 namespace {
 
 // For each 8-bit mask of the bytes to keep, the shuffle that packs them to
-// the front of their 8 bytes: `lower` for bytes 0 to 7 of a 16-byte lane,
-// `upper` for bytes 8 to 15. 8 bytes an entry, so that an entry's address
-// is the mask scaled by 8, with no shift.
+// the front of their 8 bytes: for bytes 0 to 7 of a 16-byte lane (base 0)
+// or 8 to 15 (base 8). 8 bytes an entry, so that an entry's address is the
+// mask scaled by 8, with no shift; two tables, each from its own address.
 struct KeepShuffles
 {
-    alignas(64) std::uint64_t lower[256];
-    std::uint64_t upper[256];
+    alignas(64) std::uint64_t shuffle[256];
 };
 
-constexpr KeepShuffles keepShuffles()
+constexpr KeepShuffles keepShuffles(unsigned base)
 {
     KeepShuffles shuffles{};
     for (unsigned mask = 0; mask < 256; ++mask) {
         int taken = 0;
         for (unsigned lane = 0; lane < 8; ++lane) {
-            if ((mask >> lane & 1u) != 0) {
-                shuffles.lower[mask] |= std::uint64_t{lane} << (8 * taken);
-                shuffles.upper[mask] |= std::uint64_t{8 + lane} << (8 * taken);
-                ++taken;
-            }
+            if ((mask >> lane & 1u) != 0)
+                shuffles.shuffle[mask] |= std::uint64_t{base + lane} << (8 * taken++);
         }
     }
     return shuffles;
 }
 
-constexpr KeepShuffles kKeepShuffles = keepShuffles();
+constexpr KeepShuffles kKeepLower = keepShuffles(0);
+constexpr KeepShuffles kKeepUpper = keepShuffles(8);
 
 #define QUILMO_AVX2 __attribute__((target("avx2,popcnt")))
 
@@ -71,8 +68,8 @@ struct Constants
     __m256i toLeads;
     __m256i belowLeads;
     __m256i mark;
-    __m256i continuationEnd;
-    __m256i top;
+    __m256i continuationLast;
+    __m256i row90;
     __m256i rowStep;
     __m256i rowOpen;
     __m256i lead[4];
@@ -81,16 +78,16 @@ struct Constants
         // x + A0 is above 61, as a signed byte, exactly for the leads C2 to DF.
         : toLeads(_mm256_set1_epi8(static_cast<char>(0xA0))), belowLeads(_mm256_set1_epi8(0x61)),
           mark(_mm256_set1_epi8(static_cast<char>(0xCC))),
-          // The continuation bytes 80 to BF are the signed bytes below C0.
-          continuationEnd(_mm256_set1_epi8(static_cast<char>(0xC0))),
-          top(_mm256_set1_epi8(static_cast<char>(0x80))), rowStep(_mm256_set1_epi8(0x10)),
+          // The continuation bytes 80 to BF are the signed bytes up to BF.
+          continuationLast(_mm256_set1_epi8(static_cast<char>(0xBF))),
+          row90(_mm256_set1_epi8(static_cast<char>(0x90))), rowStep(_mm256_set1_epi8(0x10)),
           rowOpen(_mm256_set1_epi8(0x70)),
           // Leads C4, C5, C2, C3: by (lead & 3), the table index's top two bits.
           lead{_mm256_set1_epi8(static_cast<char>(0xC4)), _mm256_set1_epi8(static_cast<char>(0xC5)),
                _mm256_set1_epi8(static_cast<char>(0xC2)), _mm256_set1_epi8(static_cast<char>(0xC3))}
     {
         __asm__(""
-                : "+x"(toLeads), "+x"(belowLeads), "+x"(mark), "+x"(continuationEnd), "+x"(top),
+                : "+x"(toLeads), "+x"(belowLeads), "+x"(mark), "+x"(continuationLast), "+x"(row90),
                   "+x"(rowStep), "+x"(rowOpen), "+x"(lead[0]), "+x"(lead[1]), "+x"(lead[2]), "+x"(lead[3]));
     }
 };
@@ -109,16 +106,16 @@ struct LookUp
 
     QUILMO_AVX2 LookUp(const Constants& c, __m256i x, __m256i second)
     {
-        // A continuation byte less its top bit is 0 to 3F: its row in the
-        // high nibble. Moved up by 0x70 with saturation, only the row wanted
-        // stays below 0x80.
-        const __m256i column = _mm256_xor_si256(second, c.top);
-        row[0] = _mm256_adds_epu8(column, c.rowOpen);
-        const __m256i less1 = _mm256_sub_epi8(column, c.rowStep);
-        row[1] = _mm256_adds_epu8(less1, c.rowOpen);
-        const __m256i less2 = _mm256_sub_epi8(less1, c.rowStep);
-        row[2] = _mm256_adds_epu8(less2, c.rowOpen);
-        row[3] = _mm256_sub_epi8(less2, c.rowStep);
+        // A continuation byte moved down by each row's start (80, 90, A0,
+        // B0) and up to below 0x80: only the byte of that row lands there,
+        // low nibble kept; those below the row wrap or saturate to 0x80 and
+        // more, those above stay there.
+        row[0] = _mm256_sub_epi8(second, c.rowStep);
+        const __m256i from90 = _mm256_sub_epi8(second, c.row90);
+        row[1] = _mm256_adds_epu8(from90, c.rowOpen);
+        const __m256i fromA0 = _mm256_sub_epi8(from90, c.rowStep);
+        row[2] = _mm256_adds_epu8(fromA0, c.rowOpen);
+        row[3] = _mm256_sub_epi8(fromA0, c.rowStep);
         for (int lead = 0; lead < 4; ++lead)
             isLead[lead] = _mm256_cmpeq_epi8(x, c.lead[lead]);
     }
@@ -159,17 +156,17 @@ QUILMO_AVX2 inline unsigned char* storeKept(unsigned char* out, __m256i bytes, s
     const std::uint32_t m0 = kept & 0xFF, m1 = kept >> 8 & 0xFF, m2 = kept >> 16 & 0xFF, m3 = kept >> 24;
     // Each piece's place from the counts before it, so that only the last
     // addition waits for the one before.
-    const unsigned c0 = _mm_popcnt_u32(m0);
-    const unsigned c01 = c0 + _mm_popcnt_u32(m1);
-    const unsigned c012 = c01 + _mm_popcnt_u32(m2);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(low, pack(kKeepShuffles.lower[m0])));
+    const std::size_t c0 = static_cast<std::size_t>(_mm_popcnt_u32(m0));
+    const std::size_t c01 = c0 + static_cast<std::size_t>(_mm_popcnt_u32(m1));
+    const std::size_t c012 = c01 + static_cast<std::size_t>(_mm_popcnt_u32(m2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(low, pack(kKeepLower.shuffle[m0])));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + c0),
-                     _mm_shuffle_epi8(low, pack(kKeepShuffles.upper[m1])));
+                     _mm_shuffle_epi8(low, pack(kKeepUpper.shuffle[m1])));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + c01),
-                     _mm_shuffle_epi8(high, pack(kKeepShuffles.lower[m2])));
+                     _mm_shuffle_epi8(high, pack(kKeepLower.shuffle[m2])));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + c012),
-                     _mm_shuffle_epi8(high, pack(kKeepShuffles.upper[m3])));
-    return out + _mm_popcnt_u32(kept);
+                     _mm_shuffle_epi8(high, pack(kKeepUpper.shuffle[m3])));
+    return out + static_cast<std::size_t>(_mm_popcnt_u32(kept));
 }
 
 // One loop per kind of table, so that no block tests what the table allows.
@@ -186,7 +183,8 @@ QUILMO_AVX2 std::size_t convertBlocks(const Utf8VectorTables& tables, const unsi
     std::uint32_t carried = 0;        // lane 0 is the second byte of the previous block's last lead
     std::uint32_t carriedDropped = 0; // ... whose image is one byte long
     __m256i previousSecondDelta = _mm256_setzero_si256();
-    while (at + 33 <= end) {
+    // Counted down, so that the loop keeps no end in a register.
+    for (std::size_t blocks = at + 33 <= end ? (end - at - 1) / 32 : 0; blocks != 0; --blocks) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
         const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
         if (high == 0) {
@@ -201,7 +199,7 @@ QUILMO_AVX2 std::size_t convertBlocks(const Utf8VectorTables& tables, const unsi
             leadLanes = _mm256_andnot_si256(_mm256_cmpeq_epi8(x, c.mark), leadLanes);
         const auto leads = static_cast<std::uint32_t>(_mm256_movemask_epi8(leadLanes));
         const auto beforeContinuation =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(c.continuationEnd, next)));
+            ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(next, c.continuationLast)));
         if (unexpectedUtf8<std::uint32_t>(high, leads, beforeContinuation, carried, ~0u) != 0)
             break;
         const LookUp lookUp(c, x, next);
