@@ -82,16 +82,18 @@ QUILMO_SSSE3 std::size_t convertLetters(const Utf8VectorTables& tables, const un
     __m128i toLetters = _mm_set1_epi8(static_cast<char>(0xBA));
     __m128i belowLetters = _mm_set1_epi8(0x7B);
     __m128i mark = _mm_set1_epi8(static_cast<char>(0xCC));
-    // The continuation bytes 80 to BF are the signed bytes below C0.
-    __m128i continuationEnd = _mm_set1_epi8(static_cast<char>(0xC0));
+    // The continuation bytes 80 to BF are the signed bytes up to BF.
+    __m128i continuationLast = _mm_set1_epi8(static_cast<char>(0xBF));
     // Made once: the compiler would otherwise make them again in every block.
     __asm__(""
             : "+x"(toLeads), "+x"(belowLeads), "+x"(toLetters), "+x"(belowLetters), "+x"(mark),
-              "+x"(continuationEnd));
+              "+x"(continuationLast));
     const std::uint16_t* const images = tables.letterImages.data();
     unsigned char* o = out;
-    std::uint64_t carried = 0; // the block's first byte is the second of the previous block's last lead
-    std::size_t from = at;     // the first byte not yet written
+    // The leads of the last 16 bytes tested: the next block's first byte is
+    // the second of a lead in its last.
+    __m128i previousLeads = _mm_setzero_si128();
+    std::size_t from = at;                  // the first byte not yet written
     std::uint16_t letters[kRegion / 2 + 8]; // of a region, from its start
     // A copy reads kRun bytes beyond the end of the last block, and the test
     // of a block one byte.
@@ -100,9 +102,12 @@ QUILMO_SSSE3 std::size_t convertLetters(const Utf8VectorTables& tables, const un
         const std::size_t region = at;
         std::size_t count = 0;
         while (at - region < kRegion && at + 64 + kRun + 1 <= end) {
-            std::uint64_t high = 0;
-            std::uint64_t leads = 0;
-            std::uint64_t beforeContinuation = 0;
+            // The test of the block (unexpectedUtf8) on the bytes themselves,
+            // so that only one mask leaves the vector registers: a lead before
+            // a byte that is no continuation, or a byte whose top bit is not
+            // that of being a lead or the byte after one.
+            __m128i unexpected = _mm_setzero_si128();
+            __m128i leads = previousLeads;
             std::uint64_t letterLanes = 0;
             for (int part = 0; part < 4; ++part) {
                 const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 16 * part));
@@ -111,18 +116,20 @@ QUILMO_SSSE3 std::size_t convertLetters(const Utf8VectorTables& tables, const un
                 __m128i leadBytes = _mm_cmpgt_epi8(_mm_add_epi8(x, toLeads), belowLeads);
                 if constexpr (marksCompose)
                     leadBytes = _mm_andnot_si128(_mm_cmpeq_epi8(x, mark), leadBytes);
-                const auto bits = [part](__m128i lanes) {
-                    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lanes))} << (16 * part);
-                };
-                high |= bits(x);
-                leads |= bits(leadBytes);
-                beforeContinuation |= bits(_mm_cmpgt_epi8(continuationEnd, next));
-                letterLanes |= bits(_mm_cmpgt_epi8(_mm_add_epi8(x, toLetters), belowLetters));
+                const __m128i afterLeads = _mm_alignr_epi8(leadBytes, leads, 15);
+                leads = leadBytes;
+                unexpected = _mm_or_si128(unexpected,
+                                          _mm_and_si128(leadBytes, _mm_cmpgt_epi8(next, continuationLast)));
+                unexpected = _mm_or_si128(unexpected, _mm_xor_si128(x, _mm_or_si128(leadBytes, afterLeads)));
+                letterLanes |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
+                                   _mm_cmpgt_epi8(_mm_add_epi8(x, toLetters), belowLetters)))}
+                               << (16 * part);
             }
-            if (unexpectedUtf8<std::uint64_t>(high, leads, beforeContinuation, carried, ~0ull) != 0) {
+            if (_mm_movemask_epi8(unexpected) != 0) {
                 more = false;
                 break;
             }
+            previousLeads = leads;
             // Eight places written whatever the number of letters, which is
             // rarely more; those beyond it are written over by the next block.
             const auto offset = static_cast<std::uint16_t>(at - region);
@@ -137,7 +144,6 @@ QUILMO_SSSE3 std::size_t convertLetters(const Utf8VectorTables& tables, const un
                 rest &= rest - 1;
             }
             count += countLetters(letterLanes);
-            carried = leads >> 63;
             at += 64;
         }
         more = more && at + 64 + kRun + 1 <= end;
@@ -160,7 +166,7 @@ QUILMO_SSSE3 std::size_t convertLetters(const Utf8VectorTables& tables, const un
         }
     }
     // The last block ends inside a sequence that is no letter: its second byte.
-    if (carried != 0 && from == at)
+    if ((_mm_movemask_epi8(previousLeads) & 0x8000) != 0 && from == at)
         *o++ = in[from++];
     out = o;
     return from;

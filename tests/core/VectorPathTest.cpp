@@ -134,6 +134,10 @@ std::vector<std::pair<std::string, std::string>> utf8Inputs()
         {"invalid lead", "\xC0\xAF"},
         {"lone continuation", "\x8A"},
         {"lead without its second byte", "\xC5 "},
+        // Leads taken for a letter's second byte would look up a letter the
+        // default table maps (Ň, and Ĺ by rows of 16).
+        {"lead before a lead", "\xC5\xC7\x80"},
+        {"lead before another lead", "\xC4\xC9\x80"},
         {"cut three-byte", "\xE2\x82"},
     };
     const std::string sentence = "Šťastný nový rok, Žluťoučký kůň úpěl ďábelské ódy. ";
