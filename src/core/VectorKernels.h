@@ -71,8 +71,9 @@ std::size_t convertUtf8BlocksAvx512(const Utf8VectorTables& tables, const unsign
 std::size_t convertUtf8BlocksAvx2(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                   std::size_t end, unsigned char*& out);
 // The same with SSSE3 alone (no POPCNT, no SSE4.1 needed), in 64-byte
-// blocks, letter by letter; it may step one byte beyond the last block, into
-// the second byte of a letter that starts in it.
+// blocks, letter by letter, each followed by 49 bytes of the input (its
+// copies read 48 beyond); it may stop one byte beyond the last block, after
+// the second byte of a sequence that starts in it.
 std::size_t convertUtf8BlocksSsse3(const Utf8VectorTables& tables, const unsigned char* in, std::size_t at,
                                    std::size_t end, unsigned char*& out);
 
