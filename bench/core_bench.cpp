@@ -216,6 +216,71 @@ void BM_Utf16_Apply_Decomposed(benchmark::State& state)
     applyToUtf16(state, texts().decomposedUtf16);
 }
 
+// As quilmo-convert runs on one thread: the text read in 128 KiB pieces into
+// a buffer that stays in the cache and converted from there, so the rows
+// measure the kernels rather than the memory. The piece's copy into the
+// buffer stands for the read; BM_Reference_Pieces is that copy alone, the
+// least any such pass can cost (what cat costs).
+constexpr std::size_t kPiece = std::size_t{1} << 17;
+
+void BM_Utf8_Convert_Pieces(benchmark::State& state)
+{
+    const std::string& input = texts().utf8;
+    quilmo::CharacterMap characters(defaultTable());
+    characters.useVectorPath(pathOf(state));
+    std::vector<unsigned char> in(kPiece + 16);
+    std::vector<unsigned char> out(quilmo::CharacterMap::maxUtf8Output(in.size()));
+    for (auto _ : state) {
+        std::size_t held = 0; // bytes the previous piece left for the next
+        for (std::size_t at = 0; at < input.size();) {
+            const std::size_t got = std::min(kPiece, input.size() - at);
+            std::memcpy(in.data() + held, input.data() + at, got);
+            at += got;
+            std::size_t written = 0;
+            const std::size_t size = held + got;
+            const std::size_t used =
+                characters.convertUtf8(in.data(), size, at == input.size(), out.data(), written);
+            benchmark::DoNotOptimize(out.data());
+            held = size - used;
+            std::memmove(in.data(), in.data() + used, held);
+        }
+        benchmark::ClobberMemory();
+    }
+    report(state, input.size(), texts().utf16.size());
+}
+
+void BM_Cp1250_ComposedMap_Pieces(benchmark::State& state)
+{
+    const quilmo::VectorPath path = pathOf(state);
+    const std::string& input = texts().cp1250;
+    const quilmo::ByteMap map = quilmo::composeByteMap(defaultTable());
+    std::vector<unsigned char> piece(kPiece);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < input.size(); at += kPiece) {
+            const std::size_t size = std::min(kPiece, input.size() - at);
+            std::memcpy(piece.data(), input.data() + at, size);
+            quilmo::applyByteMap(piece.data(), size, map, path);
+            benchmark::DoNotOptimize(piece.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    report(state, input.size(), input.size());
+}
+
+void BM_Reference_Pieces(benchmark::State& state)
+{
+    const std::string& input = texts().utf8;
+    std::vector<unsigned char> piece(kPiece);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < input.size(); at += kPiece) {
+            std::memcpy(piece.data(), input.data() + at, std::min(kPiece, input.size() - at));
+            benchmark::DoNotOptimize(piece.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    report(state, input.size(), texts().utf16.size());
+}
+
 // For scale: copying the UTF-8 text, the least any conversion into a separate
 // buffer can cost.
 void BM_Reference_Memcpy(benchmark::State& state)
@@ -232,12 +297,15 @@ void BM_Reference_Memcpy(benchmark::State& state)
 }
 
 BENCHMARK(BM_Cp1250_ComposedMap)->Apply(everyPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cp1250_ComposedMap_Pieces)->Apply(everyPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp1250_PassPerPair)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8_Convert)->Apply(everyPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8_Convert_Pieces)->Apply(everyPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8_Convert_Decomposed)->Apply(everyPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf16_Apply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf16_Apply_Decomposed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Pieces)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -149,6 +149,7 @@ CharacterMap::CharacterMap(const ByteMap& bytes)
     for (const unsigned char slot : m_markSlot)
         m_vector.marksCompose = m_vector.marksCompose || slot != 0;
     detail::prepareUtf8VectorRows(m_vector);
+    detail::prepareUtf8LetterImages(m_vector);
 }
 
 CharacterMap::Utf16Result CharacterMap::applyToUtf16(char16_t* data, std::size_t size) const
@@ -438,9 +439,10 @@ std::size_t CharacterMap::convertUtf8(const unsigned char* in, std::size_t size,
     if (!atEnd)
         size = withoutTrailingBase(in, size);
     const Utf8Input input{in, size, available, atEnd, firstInvalid};
-    const bool vectors = m_vectorReady && (m_path == VectorPath::Avx512 || m_path == VectorPath::Avx2);
-    const auto convertBlocks =
-        m_path == VectorPath::Avx512 ? detail::convertUtf8BlocksAvx512 : detail::convertUtf8BlocksAvx2;
+    const bool vectors = m_vectorReady && m_path != VectorPath::Scalar;
+    const auto convertBlocks = m_path == VectorPath::Avx512 ? detail::convertUtf8BlocksAvx512
+                               : m_path == VectorPath::Avx2 ? detail::convertUtf8BlocksAvx2
+                                                            : detail::convertUtf8BlocksSsse3;
     std::size_t i = 0;
     bool waiting = false;
     unsigned declined = 0; // blocks in a row the vector code took none of

@@ -10,7 +10,7 @@ namespace quilmo {
 // machine has is found out at run time, from the processor and the operating
 // system, so one build runs everywhere; Scalar is always there and is the
 // reference the others must equal byte for byte.
-//   Ssse3   16 bytes at a time, byte map only
+//   Ssse3   16 bytes at a time, byte map and UTF-8 (SSSE3 alone: no POPCNT, no SSE4.1)
 //   Avx2    32 bytes at a time, byte map and UTF-8
 //   Avx512  64 bytes at a time (AVX-512 BW, VBMI and VBMI2), byte map and UTF-8
 enum class VectorPath { Scalar, Ssse3, Avx2, Avx512 };

@@ -83,6 +83,12 @@ std::vector<std::pair<std::string, PairTable>> tables()
     PairTable caron;
     caron.append('\xA1', 'v');
     result.emplace_back("caron to v", caron);
+    // Signs (lead C2), which the default table leaves: to ASCII, and to a
+    // letter of lead C3.
+    PairTable signs = defaults();
+    signs.append('\xA7', 'S');
+    signs.append('\xB0', '\xF3');
+    result.emplace_back("default, section sign to S, degree sign to o-acute", signs);
     std::mt19937 random(64);
     for (int round = 0; round < 6; ++round) {
         PairTable table;
@@ -128,6 +134,10 @@ std::vector<std::pair<std::string, std::string>> utf8Inputs()
         {"invalid lead", "\xC0\xAF"},
         {"lone continuation", "\x8A"},
         {"lead without its second byte", "\xC5 "},
+        // Leads taken for a letter's second byte would look up a letter the
+        // default table maps (Ň, and Ĺ by rows of 16).
+        {"lead before a lead", "\xC5\xC7\x80"},
+        {"lead before another lead", "\xC4\xC9\x80"},
         {"cut three-byte", "\xE2\x82"},
     };
     const std::string sentence = "Šťastný nový rok, Žluťoučký kůň úpěl ďábelské ódy. ";
@@ -145,6 +155,20 @@ std::vector<std::pair<std::string, std::string>> utf8Inputs()
     for (std::size_t offset = 0; offset < 130; ++offset)
         letters += std::string(offset % 67, 'a') + "ôľá";
     inputs.emplace_back("valid letters at every offset", letters);
+    // Letters and signs far apart and close together: runs of ASCII longer
+    // than any one copy, and text long enough to be taken in many pieces.
+    std::string runs;
+    for (std::size_t length = 0; length < 300; ++length)
+        runs += std::string(length, 'b') + (length % 3 == 0 ? "ž" : length % 3 == 1 ? "§ł" : "ťÁ");
+    inputs.emplace_back("letters between runs of every length", runs);
+    // Texts of their own, so that the vector code starts with the text: a
+    // sequence in every byte of its first blocks, right before one it
+    // leaves, so that it stops with the sequence, the last it takes.
+    for (const char* pair : {"ж€", "ľ€", "ô€", "§€"}) {
+        for (std::size_t offset = 0; offset < 130; ++offset)
+            inputs.emplace_back(pair + std::string(" after ") + std::to_string(offset) + " bytes",
+                                std::string(offset, 'c') + pair + std::string(200, 'd'));
+    }
     std::mt19937 random(15);
     std::string mixed;
     for (int i = 0; i < 20000; ++i) {

@@ -64,7 +64,8 @@ convertBlocks(const Utf8VectorTables& tables, const unsigned char* in, std::size
         const __mmask64 beforeContinuation = _mm512_cmplt_epi8_mask(next, top2);
         // Every lead before a continuation byte, every high byte a lead or
         // the byte after one, and (when they compose) no mark.
-        __mmask64 unexpected = (leads & ~beforeContinuation) | (high ^ (leads | leads << 1 | carried));
+        __mmask64 unexpected =
+            unexpectedUtf8<__mmask64>(high, leads, beforeContinuation, carried, ~__mmask64{0});
         if constexpr (marksCompose)
             unexpected |= _mm512_cmpeq_epi8_mask(x, mark);
         if (unexpected != 0)
@@ -95,15 +96,7 @@ convertBlocks(const Utf8VectorTables& tables, const unsigned char* in, std::size
         carriedDropped = toOneByte >> 63;
         at += 64;
     }
-    if (carried != 0) {
-        // The last block converted ends inside a sequence: its second byte
-        // is written here, so that what is left starts with a whole one.
-        if (carriedDropped == 0)
-            *o++ = carriedMapped != 0 ? tables.second[utf8VectorIndex(in[at - 1], in[at])] : in[at];
-        ++at;
-    }
-    out = o;
-    return at;
+    return finishUtf8Blocks(tables, in, at, carried != 0, carriedDropped != 0, o, out);
 }
 
 } // namespace
