@@ -248,12 +248,12 @@ ConversionResult Converter::Parallel::run()
     jobs.reserve(m_workers.size());
     {
         HelperThreads helpers;
-        for (std::size_t i = 1; i < m_workers.size(); ++i) {
-            jobs.emplace_back([this, &worker = m_workers[i]] { help(worker); });
-            if (!helpers.start(jobs.back()))
-                break;
-        }
         try {
+            for (std::size_t i = 1; i < m_workers.size(); ++i) {
+                jobs.emplace_back([this, &worker = m_workers[i]] { help(worker); });
+                if (!helpers.start(jobs.back()))
+                    break;
+            }
             lead(m_workers.front());
         } catch (...) {
             stop(); // the helpers end before the error goes on

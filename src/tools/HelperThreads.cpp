@@ -1,5 +1,7 @@
 #include "HelperThreads.h"
 
+#include <new>
+
 namespace quilmo_convert {
 
 HelperThreads::HelperThreads()
@@ -20,6 +22,12 @@ HelperThreads::~HelperThreads()
 
 bool HelperThreads::start(const std::function<void()>& job)
 {
+    // Room to note the thread before it runs: once it does, it must be joined.
+    try {
+        m_threads.reserve(m_threads.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0)
         return false;

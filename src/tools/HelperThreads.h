@@ -20,7 +20,7 @@ public:
     ~HelperThreads();
 
     // Runs job, which must outlive the thread. False when no thread could
-    // be started.
+    // be started; never throws, so a thread that runs is one that is joined.
     bool start(const std::function<void()>& job);
 
 private:

@@ -3,6 +3,7 @@
 // every kind of cut between blocks is met many times over.
 
 #include "Converter.h"
+#include "HelperThreads.h"
 #include "NonAsciiReport.h"
 #include "PairTable.h"
 
@@ -11,11 +12,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,7 +44,45 @@ struct Shrinking
 };
 std::atomic<Shrinking*> shrinking{nullptr};
 
+// The threads this process has now.
+int threadCount()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        count += entry->d_name[0] != '.';
+    ::closedir(tasks);
+    return count;
+}
+
+// Set to make the next allocation of this thread fail.
+thread_local bool failNextAllocation = false;
+
 } // namespace
+
+void* operator new(std::size_t size)
+{
+    if (failNextAllocation) {
+        failNextAllocation = false;
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+// Not inlined: the compiler would then take the free() for a mismatch.
+[[gnu::noinline]] void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
 {
@@ -320,4 +363,29 @@ TEST(ConverterThreads, stopAtAFailedWrite)
     const ConversionResult result = converter.convert(in.fd(), full, nullptr);
     ::close(full);
     EXPECT_EQ(result.writeError, ENOSPC);
+}
+
+// A thread that start() does not report started must not run: nothing
+// would ever join it, and it would outlive what it works on.
+TEST(HelperThreads, runNoThreadTheyCannotKeep)
+{
+    static std::atomic<bool> finish{false};
+    static const std::function<void()> job = [] {
+        while (!finish)
+            std::this_thread::yield();
+    };
+    const int before = threadCount();
+    HelperThreads helpers;
+    bool started = true;
+    failNextAllocation = true;
+    try {
+        started = helpers.start(job);
+    } catch (const std::bad_alloc&) {
+        started = false;
+    }
+    failNextAllocation = false;
+    const int after = threadCount();
+    finish = true;
+    EXPECT_FALSE(started);
+    EXPECT_EQ(after, before);
 }
