@@ -84,6 +84,11 @@ Converter::Buffers::Buffers(std::size_t block, std::size_t reach)
 {
 }
 
+unsigned char* Converter::Buffers::readAt() const
+{
+    return in.get() + kReadAt;
+}
+
 Converter::PageAlignedBlock Converter::Buffers::newOutBlock() const
 {
     return PageAlignedBlock(newPageAlignedBlock(outSize));

@@ -77,6 +77,9 @@ private:
     struct Buffers
     {
         Buffers(std::size_t block, std::size_t reach);
+        // Where a read into `in` lands: a page into it, so that what one
+        // block carries over to the next fits before.
+        unsigned char* readAt() const;
         // Another block of the output block's size.
         PageAlignedBlock newOutBlock() const;
         void addSpare();

@@ -44,7 +44,6 @@ namespace quilmo_convert {
 
 namespace {
 
-constexpr std::size_t kPage = 4096;
 constexpr std::size_t kNoCut = std::string_view::npos;
 constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
 // How far the blocks being read may run ahead of the one being written.
@@ -306,7 +305,7 @@ bool Converter::Parallel::convertNext(Worker& worker)
     worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
     unsigned char* const converted = worker.output(output);
     const std::uint64_t k = m_nextBlock.fetch_add(1, std::memory_order_relaxed);
-    unsigned char* const read = m_inPlace ? converted : worker.buffers->in.get() + kPage;
+    unsigned char* const read = m_inPlace ? converted : worker.buffers->readAt();
     const long got = readFully(m_from + k * m_block, read, m_block + m_reach);
     Block done;
     if (got < 0) {
