@@ -129,7 +129,7 @@ label() { # form
 # given; prints each one's median of its rounds' medians, in milliseconds, a
 # line each.
 time_commands() { # processors, form, input file, command...
-    local set="$1" form="$2" file="$3" round i prepare=true
+    local set="$1" form="$2" file="$3" round i prepare=()
     shift 3
     local commands=()
     for command in "$@"; do
@@ -139,13 +139,14 @@ time_commands() { # processors, form, input file, command...
         commands+=("${command//@COPY@/$work/copy}")
     done
     # A copy to convert in place, written out to the disk beforehand so that
-    # none of it is still being written while a command runs.
+    # none of it is still being written while a command runs. Only where
+    # needed: a run right after another process took 20% longer.
     case "$form" in
-    file | output) prepare="rm -f $work/new" ;;
-    inplace) prepare="rm -f $work/copy2 && cp $file $work/copy && sync $work/copy" ;;
+    file | output) prepare=(--prepare "rm -f $work/new") ;;
+    inplace) prepare=(--prepare "rm -f $work/copy2 && cp $file $work/copy && sync $work/copy") ;;
     esac
     for ((round = 0; round < rounds; round++)); do
-        taskset -c "$set" hyperfine --style none --warmup 2 --runs "$runs" --prepare "$prepare" \
+        taskset -c "$set" hyperfine --style none --warmup 2 --runs "$runs" "${prepare[@]}" \
             --export-csv "$work/round-$round.csv" "${commands[@]}" >/dev/null 2>"$work/hyperfine.err" ||
             { cat "$work/hyperfine.err" >&2; exit 1; }
     done
