@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 #ifndef _WIN32
-#include <sched.h>
+#include "HelperThreads.h"
 #endif
 #include <fcntl.h>
 #include <string_view>
@@ -84,6 +84,11 @@ Converter::Buffers::Buffers(std::size_t block, std::size_t reach)
 {
 }
 
+unsigned char* Converter::Buffers::readAt() const
+{
+    return in.get() + kReadAt;
+}
+
 Converter::PageAlignedBlock Converter::Buffers::newOutBlock() const
 {
     return PageAlignedBlock(newPageAlignedBlock(outSize));
@@ -125,11 +130,7 @@ unsigned Converter::defaultThreads()
 #ifdef _WIN32
     return 1;
 #else
-    cpu_set_t processors;
-    CPU_ZERO(&processors);
-    if (sched_getaffinity(0, sizeof processors, &processors) != 0)
-        return 1;
-    return static_cast<unsigned>(std::clamp(CPU_COUNT(&processors), 1, static_cast<int>(kMostThreads)));
+    return std::min(HelperThreads::processorsAllowed(), kMostThreads);
 #endif
 }
 
@@ -209,14 +210,14 @@ ConversionResult Converter::convert(int in, int out, NonAsciiReport* report)
         ::fcntl(in, F_SETPIPE_SZ, kPipeSize);
     if (outputKnown && S_ISFIFO(output.st_mode))
         ::fcntl(out, F_SETPIPE_SZ, kPipeSize);
-    // Threads for a regular file, when asked for; unasked, only when the
-    // output costs nothing to write (/dev/null, as when only --check's
-    // verdict is wanted) or a terminal. A file or a pipe is written at a pace
-    // of its own, bounded by the kernel's copying: threads were measured to
-    // slow both (a file 5%, a pipe 7% with two threads and 20% with four).
-    const unsigned threads = m_threadsAsked != 0                      ? m_threadsAsked
-                             : outputKnown && S_ISCHR(output.st_mode) ? defaultThreads()
-                                                                      : 1;
+    // Threads for a regular file, whatever the output: one for each
+    // processor this may run on. Measured on 100 MB of text with six
+    // processors, one thread against six: into /dev/null 16 against 6 ms,
+    // a new file 46 against 29 ms (cat takes 34), -o 67 against 47 ms, -i 70
+    // against 62 ms; with two processors 18 against 12, 42 against 29, 62
+    // against 47 and 76 against 67 ms. Into a pipe the reader sets the pace
+    // (35 ms into wc -c either way): the helpers then stand aside.
+    const unsigned threads = m_threadsAsked != 0 ? m_threadsAsked : defaultThreads();
     if (threads > 1 && inputKnown && S_ISREG(input.st_mode)) {
         const off_t from = ::lseek(in, 0, SEEK_CUR);
         const std::uint64_t size =

@@ -56,10 +56,10 @@ public:
     ConversionResult convert(int in, int out, NonAsciiReport* report);
 
     // The threads a large file is converted on, unless --threads says
-    // otherwise, when its output is discarded or a terminal: the processors
-    // this program may run on, at most kMostThreads.
+    // otherwise: the processors this program may run on, at most
+    // kMostThreads.
     static unsigned defaultThreads();
-    static constexpr unsigned kMostThreads = 6;
+    static constexpr unsigned kMostThreads = 8;
 
 private:
     struct PageAlignedDelete
@@ -77,6 +77,9 @@ private:
     struct Buffers
     {
         Buffers(std::size_t block, std::size_t reach);
+        // Where a read into `in` lands: a page into it, so that what one
+        // block carries over to the next fits before.
+        unsigned char* readAt() const;
         // Another block of the output block's size.
         PageAlignedBlock newOutBlock() const;
         void addSpare();
@@ -122,7 +125,7 @@ private:
 
     Encoding m_input;
     Encoding m_output;
-    unsigned m_threadsAsked; // 0: as the output suits
+    unsigned m_threadsAsked; // 0: the default
     BlockSizes m_sizes;
     quilmo::ByteMap m_bytes;
     quilmo::CharacterMap m_characters;

@@ -1,13 +1,18 @@
 // Converting a regular file on several threads. Each thread takes the next
-// block, reads it with pread() into buffers of its own and converts it there,
-// while it is still in that processor's cache. The starting thread writes
-// every block in turn, several that are ready in one writev(), and converts
-// blocks of its own in between; a helper whose two converted blocks both
-// wait to be written waits for one, awake for the few microseconds that
-// usually takes, then asleep. So no thread waits for another to wake before
-// it can go on (which takes hundreds of microseconds on some virtual
-// machines), none stays awake for long waiting for a slow reader of the
-// output, and the output is byte for byte the one a single thread gives.
+// block, reads it with pread() into a buffer of its own and converts it into
+// a free output block, while it is still in that processor's cache. The
+// starting thread writes every block in turn, several that are ready in one
+// writev(), and converts blocks itself only while the helpers fall behind.
+// It calls on as many helpers as keep it writing, from what a block takes to
+// convert and to write: all of them into /dev/null; two or three into a
+// file, where the run then takes what the kernel's copying of the output
+// takes; none while the reader of a pipe lags behind, as they would only
+// take the processors it needs. A thread that waits for another (a helper
+// for a free output block or for the writing to move on, the writing thread
+// for the block in turn) stays awake for about as long as its last wait
+// took, when there is a processor for every thread, and then sleeps until
+// woken; a helper not called sleeps at once. The output is byte for byte the
+// one a single thread gives.
 //
 // A block's text runs from the first cut near its start to the first cut
 // near the next block's start, where a cut is a place before an ASCII byte:
@@ -34,9 +39,10 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/uio.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,7 +50,6 @@ namespace quilmo_convert {
 
 namespace {
 
-constexpr std::size_t kPage = 4096;
 constexpr std::size_t kNoCut = std::string_view::npos;
 constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
 // How far the blocks being read may run ahead of the one being written.
@@ -52,16 +57,19 @@ constexpr std::uint64_t kAhead = 64;
 // The most blocks written at once.
 constexpr int kGathered = 8;
 
+// How long a thread that waits for another stays awake first, at least and
+// at most: about what a block takes to be read, converted or written, and
+// what a few take. Only when every thread has a processor of its own:
+// otherwise the one waited for may need the very processor the waiting one
+// holds.
+constexpr std::chrono::microseconds kLeastAwake{50};
+constexpr std::chrono::microseconds kMostAwake{500};
+
 void pause()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
-}
-
-void nap()
-{
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 // kNoCut when there is none, an empty piece too.
@@ -71,21 +79,14 @@ std::size_t firstCut(const unsigned char* data, std::size_t size)
     return found == data + size ? kNoCut : static_cast<std::size_t>(found - data);
 }
 
-// Waits until value is no longer `from`, and returns it: awake for the few
-// microseconds another thread usually takes to change it (a thread put to
-// sleep costs the one that wakes it a system call, and itself a wake), then
-// asleep.
-unsigned waitForChange(const std::atomic<unsigned>& value, unsigned from)
-{
-    const auto sleepAfter = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-    unsigned now;
-    while ((now = value.load(std::memory_order_acquire)) == from &&
-           std::chrono::steady_clock::now() < sleepAfter)
-        pause();
-    while ((now = value.load(std::memory_order_acquire)) == from)
-        value.wait(from, std::memory_order_acquire);
-    return now;
-}
+// The helpers that may take blocks, by their number, once stopped.
+constexpr unsigned kStopped = ~0u;
+// The output blocks: two for each thread, shared, so that the helpers have
+// the writing thread's when it has no time to convert; at most 16, which
+// keeps the memory of a conversion under 8 MB on any number of threads. One
+// bit each in a word of free blocks, whose last bit says stop.
+constexpr unsigned kMostOutBlocks = 16;
+constexpr unsigned kStopBit = 1u << 31;
 
 // Held for a few instructions at a time, never across a system call: a lock
 // that put its waiters to sleep would make them wait for a wake instead.
@@ -117,7 +118,9 @@ public:
           m_block(converter.m_sizes.threadBlock), m_reach(converter.m_sizes.reach),
           m_validating(converter.m_input == Encoding::Cp1250),
           m_inPlace(converter.m_input == Encoding::Cp1250 && converter.m_output == Encoding::Cp1250),
-          m_waiting(kAhead + threads + 1), m_mayBeUtf8(m_validating), m_endPosition(from)
+          m_processors(HelperThreads::processorsAllowed()), m_spins(threads <= m_processors),
+          m_pipeSize(std::max(::fcntl(out, F_GETPIPE_SZ), 0)), m_waiting(kAhead + threads + 1),
+          m_called(m_processors - 1), m_mayBeUtf8(m_validating), m_endPosition(from)
     {
         setUpWorkers(threads);
     }
@@ -125,16 +128,19 @@ public:
     ConversionResult run();
 
 private:
-    // A thread's buffers, and which of its two output blocks are free.
+    // A thread's buffers, and how long it waits awake.
     struct Worker
     {
-        Buffers* buffers;
-        std::atomic<unsigned> free{3}; // bit 0 and 1: the blocks; bit 2: stop
-
-        unsigned char* output(unsigned which) const
+        Worker(unsigned helperNumber, Buffers& own, bool spins)
+            : number(helperNumber), buffers(&own),
+              patience(spins ? kLeastAwake : std::chrono::microseconds(0),
+                       spins ? kMostAwake : std::chrono::microseconds(0))
         {
-            return which == 0 ? buffers->out.get() : buffers->spare.get();
         }
+
+        unsigned number; // 0 for the starting thread, then 1, 2 and on
+        Buffers* buffers;
+        Patience patience;
     };
     // A block converted, or found to hold nothing of its own, waiting its turn.
     struct Block
@@ -150,8 +156,7 @@ private:
         std::uint64_t endPosition = 0; // Ready: where its text ends
         std::uint64_t runsFrom = 0;    // RunsOn: where its text starts
         int error = 0;                 // of a failed read
-        Worker* owner = nullptr;
-        unsigned output = 0;
+        int outBlock = -1;             // Ready: the output block it is in
     };
 
     void setUpWorkers(unsigned threads);
@@ -160,13 +165,22 @@ private:
     bool isStopped() const { return m_stopped.load(std::memory_order_relaxed); }
     void stop();
     long readFully(std::uint64_t position, unsigned char* into, std::size_t size) const;
-    bool mayTakeBlock(const Worker& worker) const;
-    // Takes the next block, reads and converts it into a free output block of
-    // the worker's, and hands it in. False when reading failed.
-    bool convertNext(Worker& worker);
+    // Whether the next block is near enough to the one being written.
+    bool isWithinReach() const;
+    // A free output block taken, or -1 when there is none.
+    int takeOutBlock();
+    // The same, waiting for one; -1 when stopped first.
+    int waitForOutBlock(Patience& patience);
+    // Takes the next block, reads and converts it into the output block
+    // given, and hands it in. False when reading failed.
+    bool convertNext(Worker& worker, int outBlock);
     Block cutAndConvert(std::uint64_t k, unsigned char* read, std::size_t size, unsigned char* converted);
-    // A helper: converts blocks for as long as it has output blocks free.
+    // A helper: converts blocks until stopped.
     void help(Worker& worker);
+    // Until this helper may take blocks; false when stopped first.
+    bool waitUntilCalled(const Worker& worker) const;
+    // False when stopped first.
+    bool waitUntilWithinReach(Patience& patience) const;
     // The blocks from `m_turn` on, by their number, under the lock (a block
     // is taken only while fewer than kAhead are before it, and each thread
     // may just have checked that).
@@ -174,6 +188,14 @@ private:
 
     // On the starting thread, the one that writes.
     void lead(Worker& worker);
+    // Whether this thread has time to convert blocks too: when no helper is
+    // called, or those called take longer to read and convert a block than
+    // this thread takes to write one for each of them.
+    bool helpersFallBehind() const
+    {
+        const std::int64_t called = std::min<std::int64_t>(m_called.load(), m_helpers);
+        return called == 0 || m_convertNanos.load(std::memory_order_relaxed) > called * m_writeNanos;
+    }
     void writeReady();
     // Writes blocks that came in turn, in one system call: fewer and larger
     // writes, which a pipe or a file system takes much faster.
@@ -181,6 +203,10 @@ private:
     // Converts the text of block k, which has no cut near its end: up to the
     // first cut near the start of a block after it, or to the input's end.
     void runOn(std::uint64_t k, const Block& first);
+    // Calls as many helpers as keep this thread writing, from what a block
+    // takes to convert and to write; none while the reader of a pipe lags
+    // behind.
+    void callHelpers();
     void note(bool valid, bool multiByte);
     // The input ends where the text written so far does.
     void finish();
@@ -196,20 +222,33 @@ private:
     // Code page 1250 text is converted where it is read, in a block that is
     // then written; every other text from the input block into one.
     const bool m_inPlace;
+    const unsigned m_processors; // that this may run on
+    const bool m_spins;          // whether a wait stays awake first
+    const int m_pipeSize;        // of the output, when it is a pipe; else 0
 
     std::deque<Buffers> m_helperBuffers;
     std::deque<Worker> m_workers; // the first is the starting thread's
+    std::vector<unsigned char*> m_outBlocks;
 
     // Shared.
     SpinLock m_lock;
     std::vector<Block> m_waiting;
+    WaitWord m_freeOutBlocks;             // a bit for each, and kStopBit
     std::atomic<std::uint64_t> m_turn{0}; // moved on by the writing thread alone
+    WaitWord m_turnMoves;                 // counts its moves, to wake helpers too far ahead
     std::atomic<std::uint64_t> m_nextBlock{0};
-    std::atomic<unsigned> m_handedIn{0}; // counts the blocks handed in, to wake the writing thread
+    WaitWord m_handedIn; // counts the blocks handed in, to wake the writing thread
+    // The helpers that may take blocks, those numbered up to this: one for
+    // each processor but the writing thread's, until measured.
+    WaitWord m_called;
+    std::atomic<std::int64_t> m_convertNanos{0}; // a block's reading and converting, on average
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_mayBeUtf8; // once not, nobody checks further
 
     // The writing thread's alone.
+    std::int64_t m_helpers = 0;    // started
+    std::int64_t m_writeNanos = 0; // a block's writing, on average
+    bool m_backlog = false;        // the reader of a pipe lags behind
     ConversionResult m_result;
     bool m_valid = true;
     bool m_multiByte = false;
@@ -227,19 +266,27 @@ ConversionResult Converter::convertInParallel(int in, std::uint64_t from, unsign
 void Converter::Parallel::setUpWorkers(unsigned threads)
 {
     // The starting thread's own buffers, with a second output block, and a
-    // set for each helper.
+    // set for each helper; their output blocks go to all.
     Buffers& own = m_converter.m_buffers;
     own.addSpare();
-    m_workers.emplace_back().buffers = &own;
+    m_workers.emplace_back(0, own, m_spins);
     try {
         for (unsigned i = 1; i < threads; ++i) {
             Buffers& buffers = m_helperBuffers.emplace_back(m_block, m_reach);
-            buffers.addSpare();
-            m_workers.emplace_back().buffers = &buffers;
+            if (2 * i + 1 < kMostOutBlocks)
+                buffers.addSpare();
+            m_workers.emplace_back(i, buffers, m_spins);
         }
     } catch (const std::bad_alloc&) {
         // Fewer threads than asked for: the ones there are do the work.
     }
+    for (const Worker& worker : m_workers) {
+        for (const PageAlignedBlock* block : {&worker.buffers->out, &worker.buffers->spare}) {
+            if (*block && m_outBlocks.size() < kMostOutBlocks)
+                m_outBlocks.push_back(block->get());
+        }
+    }
+    m_freeOutBlocks.store((1u << m_outBlocks.size()) - 1);
 }
 
 ConversionResult Converter::Parallel::run()
@@ -248,12 +295,13 @@ ConversionResult Converter::Parallel::run()
     jobs.reserve(m_workers.size());
     {
         HelperThreads helpers;
-        for (std::size_t i = 1; i < m_workers.size(); ++i) {
-            jobs.emplace_back([this, &worker = m_workers[i]] { help(worker); });
-            if (!helpers.start(jobs.back()))
-                break;
-        }
         try {
+            for (std::size_t i = 1; i < m_workers.size(); ++i) {
+                jobs.emplace_back([this, &worker = m_workers[i]] { help(worker); });
+                if (!helpers.start(jobs.back()))
+                    break;
+                ++m_helpers;
+            }
             lead(m_workers.front());
         } catch (...) {
             stop(); // the helpers end before the error goes on
@@ -270,10 +318,9 @@ ConversionResult Converter::Parallel::run()
 void Converter::Parallel::stop()
 {
     m_stopped.store(true, std::memory_order_relaxed);
-    for (Worker& worker : m_workers) {
-        worker.free.fetch_or(4);
-        worker.free.notify_all();
-    }
+    m_freeOutBlocks.setBits(kStopBit);
+    m_turnMoves.add(1);
+    m_called.store(kStopped);
 }
 
 // Until size bytes are in, the input ends or a read fails (-1).
@@ -294,19 +341,55 @@ long Converter::Parallel::readFully(std::uint64_t position, unsigned char* into,
     return static_cast<long>(got);
 }
 
-bool Converter::Parallel::mayTakeBlock(const Worker& worker) const
+bool Converter::Parallel::isWithinReach() const
 {
-    return (worker.free.load(std::memory_order_acquire) & 3) != 0 &&
-           m_nextBlock.load(std::memory_order_relaxed) < m_turn.load(std::memory_order_relaxed) + kAhead;
+    return m_nextBlock.load(std::memory_order_relaxed) < m_turn.load(std::memory_order_relaxed) + kAhead;
 }
 
-bool Converter::Parallel::convertNext(Worker& worker)
+bool Converter::Parallel::waitUntilWithinReach(Patience& patience) const
 {
-    const unsigned output = (worker.free.load(std::memory_order_acquire) & 1) != 0 ? 0 : 1;
-    worker.free.fetch_and(~(1u << output), std::memory_order_relaxed);
-    unsigned char* const converted = worker.output(output);
+    for (;;) {
+        const unsigned moves = m_turnMoves.load();
+        if (isStopped())
+            return false;
+        if (isWithinReach())
+            return true;
+        m_turnMoves.waitWhile(moves, patience);
+    }
+}
+
+int Converter::Parallel::takeOutBlock()
+{
+    unsigned free = m_freeOutBlocks.load();
+    while ((free & ~kStopBit) != 0) {
+        const int block = __builtin_ctz(free);
+        if (m_freeOutBlocks.replace(free, free & ~(1u << block)))
+            return block;
+    }
+    return -1;
+}
+
+int Converter::Parallel::waitForOutBlock(Patience& patience)
+{
+    for (;;) {
+        const unsigned free = m_freeOutBlocks.load();
+        if ((free & kStopBit) != 0)
+            return -1;
+        if (free != 0) {
+            if (const int block = takeOutBlock(); block >= 0)
+                return block;
+        } else {
+            m_freeOutBlocks.waitWhile(0, patience);
+        }
+    }
+}
+
+bool Converter::Parallel::convertNext(Worker& worker, int outBlock)
+{
+    const auto start = std::chrono::steady_clock::now();
+    unsigned char* const converted = m_outBlocks[static_cast<std::size_t>(outBlock)];
     const std::uint64_t k = m_nextBlock.fetch_add(1, std::memory_order_relaxed);
-    unsigned char* const read = m_inPlace ? converted : worker.buffers->in.get() + kPage;
+    unsigned char* const read = m_inPlace ? converted : worker.buffers->readAt();
     const long got = readFully(m_from + k * m_block, read, m_block + m_reach);
     Block done;
     if (got < 0) {
@@ -315,17 +398,19 @@ bool Converter::Parallel::convertNext(Worker& worker)
     } else {
         done = cutAndConvert(k, read, static_cast<std::size_t>(got), converted);
     }
-    if (done.state == Block::State::Ready) {
-        done.owner = &worker;
-        done.output = output;
-    } else {
-        worker.free.fetch_or(1u << output, std::memory_order_relaxed);
-    }
+    if (done.state == Block::State::Ready)
+        done.outBlock = outBlock;
+    else
+        m_freeOutBlocks.setBits(1u << outBlock);
     m_lock.lock();
     slot(k) = done;
     m_lock.unlock();
-    m_handedIn.fetch_add(1, std::memory_order_release);
-    m_handedIn.notify_one();
+    m_handedIn.add(1);
+    // Two threads at once may lose one's update: the average lags a little.
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::int64_t average = m_convertNanos.load(std::memory_order_relaxed);
+    m_convertNanos.store(average + (std::chrono::nanoseconds(took).count() - average) / 8,
+                         std::memory_order_relaxed);
     return done.state != Block::State::Failed;
 }
 
@@ -377,36 +462,45 @@ Converter::Parallel::Block Converter::Parallel::cutAndConvert(std::uint64_t k, u
 void Converter::Parallel::help(Worker& worker)
 {
     for (;;) {
-        // Both output blocks may wait to be written.
-        const unsigned free = waitForChange(worker.free, 0);
-        if ((free & 4) != 0 || isStopped())
+        if (!waitUntilCalled(worker))
             return;
-        while (!mayTakeBlock(worker) && !isStopped())
-            nap();
-        if (isStopped() || !convertNext(worker))
+        // Every output block may wait to be written.
+        const int outBlock = waitForOutBlock(worker.patience);
+        if (outBlock < 0 || !waitUntilWithinReach(worker.patience) || !convertNext(worker, outBlock))
             return;
     }
+}
+
+bool Converter::Parallel::waitUntilCalled(const Worker& worker) const
+{
+    // Not called for as long as the output stays as slow: asleep at once.
+    Patience none(std::chrono::microseconds(0), std::chrono::microseconds(0));
+    unsigned called;
+    while ((called = m_called.load()) < worker.number)
+        m_called.waitWhile(called, none);
+    return called != kStopped;
 }
 
 void Converter::Parallel::lead(Worker& worker)
 {
     while (!isStopped()) {
-        const unsigned seen = m_handedIn.load(std::memory_order_acquire);
+        const unsigned seen = m_handedIn.load();
         writeReady();
         if (isStopped())
             return;
-        if (mayTakeBlock(worker)) {
-            convertNext(worker);
-            continue;
+        if (helpersFallBehind() && isWithinReach()) {
+            if (const int outBlock = takeOutBlock(); outBlock >= 0) {
+                convertNext(worker, outBlock);
+                continue;
+            }
         }
         // The block whose turn it is is still being converted.
-        waitForChange(m_handedIn, seen);
+        m_handedIn.waitWhile(seen, worker.patience);
     }
 }
 
 void Converter::Parallel::writeReady()
 {
-    Worker& self = m_workers.front();
     while (!isStopped()) {
         Block blocks[kGathered];
         std::size_t count = 0;
@@ -417,10 +511,12 @@ void Converter::Parallel::writeReady()
             Block& next = slot(k);
             if (next.state == Block::State::Converting || (next.state == Block::State::RunsOn && count > 0))
                 break;
-            // A block alone waits for the next while this thread has work
-            // of its own: one write of two blocks is much faster than two.
+            // A block alone waits for the next when nobody has taken that
+            // yet and this thread may: one write of two blocks is much
+            // faster than two, and no other thread would have it sooner.
             if (count == 0 && (next.state == Block::State::Ready || next.state == Block::State::Empty) &&
-                !next.last && slot(k + 1).state == Block::State::Converting && mayTakeBlock(self))
+                !next.last && m_nextBlock.load(std::memory_order_relaxed) == k + 1 && helpersFallBehind() &&
+                isWithinReach() && (m_freeOutBlocks.load() & ~kStopBit) != 0)
                 break;
             blocks[count++] = next;
             next = Block();
@@ -435,12 +531,14 @@ void Converter::Parallel::writeReady()
             runOn(first, blocks[0]);
         else
             deliver(blocks, count);
+        unsigned written = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            if (blocks[i].owner != nullptr) {
-                blocks[i].owner->free.fetch_or(1u << blocks[i].output);
-                blocks[i].owner->free.notify_one();
-            }
+            if (blocks[i].outBlock >= 0)
+                written |= 1u << blocks[i].outBlock;
         }
+        if (written != 0)
+            m_freeOutBlocks.setBits(written);
+        m_turnMoves.add(1);
     }
 }
 
@@ -449,8 +547,14 @@ void Converter::Parallel::deliver(const Block* blocks, std::size_t count)
     iovec pieces[kGathered];
     int gathered = 0;
     const auto flush = [&] {
-        if (gathered > 0 && m_result.writeError == 0 && !writeAll(m_out, pieces, gathered))
-            m_result.writeError = errno;
+        if (gathered > 0 && m_result.writeError == 0) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!writeAll(m_out, pieces, gathered))
+                m_result.writeError = errno;
+            const auto took = std::chrono::steady_clock::now() - start;
+            m_writeNanos += (std::chrono::nanoseconds(took).count() / gathered - m_writeNanos) / 8;
+            callHelpers();
+        }
         gathered = 0;
         return m_result.writeError == 0;
     };
@@ -510,6 +614,26 @@ void Converter::Parallel::runOn(std::uint64_t k, const Block& first)
         stop();
     else if (until == kToTheEnd || rest.position < until)
         finish(); // to the end, or the file shrank before the text ran out
+}
+
+void Converter::Parallel::callHelpers()
+{
+    // A pipe more than half full is read more slowly than this thread alone
+    // fills it: the helpers' blocks would only wait, and the helpers take
+    // the processors the reader needs. Below a quarter full it may be read
+    // faster than this thread fills it alone.
+    int held = 0;
+    if (m_pipeSize > 0 && ::ioctl(m_out, FIONREAD, &held) == 0)
+        m_backlog = held > m_pipeSize / (m_backlog ? 4 : 2);
+    // One more than convert as fast as this thread writes, for the
+    // unevenness of both; no more than have a processor of their own
+    // (sixteen threads on one processor took 50% longer than one).
+    const std::int64_t needed =
+        m_convertNanos.load(std::memory_order_relaxed) / std::max<std::int64_t>(m_writeNanos, 1) + 2;
+    const unsigned called =
+        m_backlog ? 0 : static_cast<unsigned>(std::min({needed, m_helpers, std::int64_t{m_processors} - 1}));
+    if (called != m_called.load())
+        m_called.store(called);
 }
 
 void Converter::Parallel::note(bool valid, bool multiByte)

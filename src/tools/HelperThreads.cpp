@@ -1,6 +1,31 @@
 #include "HelperThreads.h"
 
+#include <climits>
+#include <linux/futex.h>
+#include <new>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace quilmo_convert {
+
+namespace {
+
+void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+long futex(const std::atomic<unsigned>& word, int operation, unsigned value)
+{
+    static_assert(sizeof(std::atomic<unsigned>) == sizeof(unsigned) &&
+                  std::atomic<unsigned>::is_always_lock_free);
+    return ::syscall(SYS_futex, const_cast<std::atomic<unsigned>*>(&word), operation, value, nullptr, nullptr,
+                     0);
+}
+
+} // namespace
 
 HelperThreads::HelperThreads()
 {
@@ -20,6 +45,12 @@ HelperThreads::~HelperThreads()
 
 bool HelperThreads::start(const std::function<void()>& job)
 {
+    // Room to note the thread before it runs: once it does, it must be joined.
+    try {
+        m_threads.reserve(m_threads.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0)
         return false;
@@ -38,6 +69,47 @@ bool HelperThreads::start(const std::function<void()>& job)
         return false;
     m_threads.push_back(thread);
     return true;
+}
+
+unsigned HelperThreads::processorsAllowed()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof processors, &processors) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&processors), 1));
+}
+
+unsigned WaitWord::waitWhile(unsigned from, Patience& patience) const
+{
+    unsigned now = load();
+    if (now != from)
+        return now;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto until = start + patience.awake(); std::chrono::steady_clock::now() < until;) {
+        for (int i = 0; i < 16; ++i) {
+            if ((now = load()) != from) {
+                patience.waited(std::chrono::steady_clock::now() - start);
+                return now;
+            }
+            pause();
+        }
+    }
+    // Counted before the word is looked at again, and the word changed
+    // before the count is looked at (both in one order every thread sees):
+    // either this sees the change or the change sees this sleeper.
+    m_sleepers.fetch_add(1);
+    while ((now = m_value.load()) == from)
+        futex(m_value, FUTEX_WAIT_PRIVATE, from); // returns at once unless the word still is `from`
+    m_sleepers.fetch_sub(1, std::memory_order_relaxed);
+    patience.waited(std::chrono::steady_clock::now() - start);
+    return now;
+}
+
+void WaitWord::wake()
+{
+    if (m_sleepers.load() != 0)
+        futex(m_value, FUTEX_WAKE_PRIVATE, INT_MAX);
 }
 
 } // namespace quilmo_convert

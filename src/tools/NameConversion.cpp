@@ -1,5 +1,6 @@
 #include "NameConversion.h"
 
+#include "Failure.h"
 #include "ShellQuoting.h"
 
 #include "TextConversion.h"
@@ -180,8 +181,7 @@ private:
 
     void fail(const std::string& name, const std::string& what)
     {
-        std::fflush(stdout);
-        std::fprintf(stderr, "quilmo-convert: %s: %s\n", quilmo::shellQuoted(name).c_str(), what.c_str());
+        reportFailure(quilmo::shellQuoted(name), what);
         m_ok = false;
     }
 

@@ -4,6 +4,7 @@
 // does not grow with the input.
 
 #include "Converter.h"
+#include "Failure.h"
 #include "NameConversion.h"
 #include "NamedTables.h"
 #include "NonAsciiReport.h"
@@ -41,12 +42,6 @@ namespace {
 std::string shown(const std::string& path)
 {
     return quilmo::shellQuoted(path);
-}
-
-// Reports a failure on a file already shown as messages show it.
-void fail(const std::string& shownName, const std::string& what)
-{
-    std::fprintf(stderr, "quilmo-convert: %s: %s\n", shownName.c_str(), what.c_str());
 }
 
 constexpr const char* kNotRegularFile = "not a regular file";
@@ -97,7 +92,7 @@ bool readNamedPairs(const std::string& path, quilmo::PairTable& pairs)
     std::string bytes;
     std::string why;
     if (!readSettingsFile(path, bytes, why)) {
-        fail(shown(path), why);
+        reportFailure(shown(path), why);
         return false;
     }
     bool read = false;
@@ -107,8 +102,9 @@ bool readNamedPairs(const std::string& path, quilmo::PairTable& pairs)
         read = false;
     }
     if (!read)
-        fail(shown(path),
-             "holds no pairs that can be read (a settings file: [Main] Count, [Find], [ReplaceWith])");
+        reportFailure(
+            shown(path),
+            "holds no pairs that can be read (a settings file: [Main] Count, [Find], [ReplaceWith])");
     return read;
 }
 
@@ -146,7 +142,7 @@ bool writeIni(const std::string& path, const quilmo::PairTable& table)
 {
     OutputFile out;
     if (!out.open(path)) {
-        fail(shown(path), std::strerror(errno));
+        reportFailure(shown(path), std::strerror(errno));
         return false;
     }
     std::string language;
@@ -160,7 +156,7 @@ bool writeIni(const std::string& path, const quilmo::PairTable& table)
     const std::string text = quilmo::writeSettings(table, language);
     if (!writeAll(out.descriptor(), reinterpret_cast<const unsigned char*>(text.data()), text.size()) ||
         !out.commit()) {
-        fail(path == "-" ? "standard output" : shown(path), std::strerror(errno));
+        reportFailure(path == "-" ? "standard output" : shown(path), std::strerror(errno));
         return false;
     }
     warnAboutLosses(out.losses(), shown(path));
@@ -200,7 +196,7 @@ bool loadTable(const Options& options, quilmo::PairTable& table)
     std::string bytes;
     std::string why;
     if (!readSettingsFile(path, bytes, why)) {
-        fail(shown(path), why);
+        reportFailure(shown(path), why);
         return false;
     }
     quilmo::loadSettings(bytes, table, {});
@@ -226,9 +222,9 @@ public:
         const ConversionResult result = m_converter.convert(in, out, reporting ? &report : nullptr);
         warnAboutEncoding(result, name);
         if (result.readError != 0)
-            fail(name, std::strerror(result.readError));
+            reportFailure(name, std::strerror(result.readError));
         if (result.writeError != 0)
-            fail(outName, std::strerror(result.writeError));
+            reportFailure(outName, std::strerror(result.writeError));
         m_outputFailed = m_outputFailed || result.writeError != 0;
         if (reporting) {
             report.finish();
@@ -287,7 +283,7 @@ int openInput(const std::string& file)
         return STDIN_FILENO;
     const int fd = quilmo::openFile(file, O_RDONLY);
     if (fd < 0)
-        fail(shown(file), std::strerror(errno));
+        reportFailure(shown(file), std::strerror(errno));
     return fd;
 }
 
@@ -314,7 +310,7 @@ bool isOutput(int in, int out)
 bool convertInPlace(Run& run, const std::string& file, const std::string& backupSuffix)
 {
     const auto refuse = [&file](const std::string& why) {
-        fail(shown(file), why + "; left unchanged");
+        reportFailure(shown(file), why + "; left unchanged");
         return false;
     };
 #ifndef _WIN32
@@ -332,7 +328,7 @@ bool convertInPlace(Run& run, const std::string& file, const std::string& backup
         // that cannot be opened just says why.
         if (why == kNotRegularFile)
             return refuse(why);
-        fail(shown(file), why);
+        reportFailure(shown(file), why);
         return false;
     }
     ReplacementFile out;
@@ -359,7 +355,7 @@ bool convertToOutput(Run& run, const Options& options)
     int out = STDOUT_FILENO;
     if (!options.outputPath.empty()) {
         if (!named.open(options.outputPath)) {
-            fail(shown(options.outputPath), std::strerror(errno));
+            reportFailure(shown(options.outputPath), std::strerror(errno));
             return false;
         }
         out = named.descriptor();
@@ -375,7 +371,7 @@ bool convertToOutput(Run& run, const Options& options)
             continue;
         }
         if (isOutput(in, out)) {
-            fail(shownInput(file), "input file is output file");
+            reportFailure(shownInput(file), "input file is output file");
             if (in != STDIN_FILENO)
                 ::close(in);
             allDone = false;
@@ -390,11 +386,11 @@ bool convertToOutput(Run& run, const Options& options)
     }
     if (named.replaces()) {
         if (!allDone) {
-            fail(outName, "left unchanged");
+            reportFailure(outName, "left unchanged");
             return false;
         }
         if (!named.commit()) {
-            fail(outName, std::strerror(errno));
+            reportFailure(outName, std::strerror(errno));
             return false;
         }
         warnAboutLosses(named.losses(), outName);

@@ -3,6 +3,7 @@
 // every kind of cut between blocks is met many times over.
 
 #include "Converter.h"
+#include "HelperThreads.h"
 #include "NonAsciiReport.h"
 #include "PairTable.h"
 
@@ -11,11 +12,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <random>
+#include <sched.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,12 +45,61 @@ struct Shrinking
 };
 std::atomic<Shrinking*> shrinking{nullptr};
 
+// The threads this process has now.
+int threadCount()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        count += entry->d_name[0] != '.';
+    ::closedir(tasks);
+    return count;
+}
+
+// While a conversion reads this descriptor: the most threads the process had
+// at any read. The starting thread reads only once every helper is started.
+std::atomic<int> watched{-1};
+std::atomic<int> mostThreadsAtARead{0};
+
+// Set to make the next allocation of this thread fail.
+thread_local bool failNextAllocation = false;
+
 } // namespace
+
+void* operator new(std::size_t size)
+{
+    if (failNextAllocation) {
+        failNextAllocation = false;
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+// Not inlined: the compiler would then take the free() for a mismatch.
+[[gnu::noinline]] void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
 {
     using Read = ssize_t (*)(int, void*, size_t, off_t);
     static const auto next = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "pread"));
+    if (fd == watched.load()) {
+        const int now = threadCount();
+        for (int most = mostThreadsAtARead.load();
+             now > most && !mostThreadsAtARead.compare_exchange_weak(most, now);)
+            ;
+    }
     Shrinking* file = shrinking.load();
     if (file != nullptr && fd == file->fd) {
         if (offset > file->runaway) {
@@ -320,4 +375,94 @@ TEST(ConverterThreads, stopAtAFailedWrite)
     const ConversionResult result = converter.convert(in.fd(), full, nullptr);
     ::close(full);
     EXPECT_EQ(result.writeError, ENOSPC);
+}
+
+// Unasked, a large regular file is converted on as many threads as there are
+// processors this process may run on, whatever the output is, and on one
+// thread on one processor; threads asked for are started on any number of
+// processors. The output is one thread's.
+TEST(ConverterThreads, takeTheProcessorsAllowedOnEveryOutput)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "one processor";
+    std::mt19937 random(7);
+    // Small enough for a pipe to hold it all.
+    std::string input;
+    while (input.size() < 20000)
+        input += randomText(random, 100) + "\n";
+    const std::string expected = convert(input, Encoding::Utf8, 1, BlockSizes{}).output;
+    for (const int processors : {1, 2}) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; taken < processors; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+        for (const unsigned asked : {0u, 4u}) {
+            for (const char* output : {"file", "pipe", "device"}) {
+                SCOPED_TRACE(::testing::Message() << processors << " processors, " << asked
+                                                  << " threads asked, into a " << output);
+                TemporaryFile in(input);
+                TemporaryFile file("");
+                int pipeEnds[2] = {-1, -1};
+                ASSERT_EQ(::pipe(pipeEnds), 0);
+                const int device = ::open("/dev/null", O_WRONLY);
+                const std::string kind = output;
+                const int out = kind == "file" ? file.fd() : kind == "pipe" ? pipeEnds[1] : device;
+                Options options;
+                options.threads = asked;
+                Converter converter(options, defaultTable(), kSmallBlocks);
+                const int before = threadCount(); // a sanitizer may have one of its own
+                mostThreadsAtARead = 0;
+                watched = in.fd();
+                const ConversionResult result = converter.convert(in.fd(), out, nullptr);
+                watched = -1;
+                ::close(pipeEnds[1]);
+                ::close(device);
+                std::string written = file.contents();
+                char buffer[4096];
+                for (ssize_t got; kind == "pipe" && (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+                    written.append(buffer, static_cast<std::size_t>(got));
+                ::close(pipeEnds[0]);
+                EXPECT_EQ(result.writeError, 0);
+                // One thread reads with read(), never pread().
+                const int threads = asked != 0 ? static_cast<int>(asked) : processors;
+                EXPECT_EQ(mostThreadsAtARead, threads == 1 ? 0 : before + threads - 1);
+                if (kind != "device") {
+                    EXPECT_EQ(written, expected);
+                }
+            }
+        }
+    }
+    ::sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+// A thread that start() does not report started must not run: nothing
+// would ever join it, and it would outlive what it works on.
+TEST(HelperThreads, runNoThreadTheyCannotKeep)
+{
+    static std::atomic<bool> finish{false};
+    static const std::function<void()> job = [] {
+        while (!finish)
+            std::this_thread::yield();
+    };
+    const int before = threadCount();
+    HelperThreads helpers;
+    bool started = true;
+    failNextAllocation = true;
+    try {
+        started = helpers.start(job);
+    } catch (const std::bad_alloc&) {
+        started = false;
+    }
+    failNextAllocation = false;
+    const int after = threadCount();
+    finish = true;
+    EXPECT_FALSE(started);
+    EXPECT_EQ(after, before);
 }
