@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Slovak- and Czech-shaped text for the benchmarks: sentences of words drawn

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times quilmo-convert as users run it, on a 100 MiB Slovak/Czech-shaped text
 # in UTF-8 and in code page 1250, each beside what cat, cp and tr take in the
 # same form: into /dev/null, into a pipe (| wc -c), into a new file (> NEW,

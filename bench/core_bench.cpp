@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the conversion core on 100 MiB of Slovak/Czech-shaped text, in
 // each form the program meets it: code page 1250 bytes, UTF-8 and UTF-16.
 // Bytes per second count the input; items per second count characters, so the

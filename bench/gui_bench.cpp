@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main-window timings on a 10 MB Slovak/Czech text: Convert end to end, the
 // same text taken out and put back as one edit with nothing converted, one
 // keystroke with its count update, and start-up to the first shown window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window on one long line: starts quilmo under Xvfb, pastes one line
 # of BYTES of UTF-8 (default 5 MB) without a line break, and prints how long
 # the paste, a keystroke and Convert keep the program busy, and how much of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quilmo-bench-corpus: writes the benchmarks' Slovak/Czech-shaped text as
 // UTF-8 to standard output, whole sentences until at least BYTES bytes.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the core benchmarks (each instruction set the machine has, beside
 # memcpy), then quilmo-convert as users run it (bench/convert_bench.sh: into
 # /dev/null, a pipe, a new file, -o and -i, on each instruction set and on

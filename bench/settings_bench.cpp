@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a settings file of 80 000 pairs (1.4 MB, as the
 // program writes it), the start-up and shut-down work of the settings; and
 // the refusal of a file over the size limit, which must cost no memory.

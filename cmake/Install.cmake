@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out under the prefix: the two programs, the
 # language modules in the program's data folder (found as ../share/quilmo
 # from the program's folder), and the desktop integration.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs one resource module (run by quilmo_add_module's build step):
 #   cmake -DSOURCE_DIR=<dir> -DNAMES=<a|b|...> -DSTAGING=<dir> -DOUTPUT=<file>
 #         -DEPOCH=<seconds> -P PackModule.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 set(QUILMO_PACK_MODULE "${CMAKE_CURRENT_LIST_DIR}/PackModule.cmake")
 
 # The time every module entry carries: SOURCE_DATE_EPOCH when the build is

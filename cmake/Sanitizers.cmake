@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instrumented builds, for CI and for hunting memory errors by hand. Include
 # this file after project() and before any target is defined: the options
 # below reach every target of the tree, third-party code excepted.

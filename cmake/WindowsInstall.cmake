@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out for Windows: one folder that runs as it is
 # (the portable zip and the installer hold it). The programs and the
 # language modules side by side, with the DLLs of Qt and of the compiler's

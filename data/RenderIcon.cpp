@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: renders the program's SVG pictures into PNG pictures, so every
 // picture of every size comes from the one drawing.
 //   quilmo-render-icon ICON.svg OUTPUT_PREFIX SIZE...

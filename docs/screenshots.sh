@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the user guide's screenshots: the main window, the characters editor,
 # the language dialog and About, in English, Slovak and Czech, from the
 # installed program.   docs/screenshots.sh PREFIX

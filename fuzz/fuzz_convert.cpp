@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion's fast paths against a plain byte-at-a-time reading of what
 // the conversion means, for any table and any bytes, whole and streamed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quilmo-convert's command line: any arguments give a one-line usage error or
 // a set of options the converter can act on, and an accepted set, written
 // back as a command line in either spelling of its options, parses to

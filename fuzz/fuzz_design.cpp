@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Designs come from language modules, which anyone can hand the program:
 // parsing one, reading it into a new window and reading it again into that
 // window must end in the design or a reader error, never a fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text box under a stream of edits: the input is a list of steps --
 // type a piece of text (line breaks, tabs, marks, halves of pairs), select,
 // press an editing or moving key, undo, replace everything, click -- and

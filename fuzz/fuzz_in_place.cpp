@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quilmo-convert's in-place path: the text of a file converted through the
 // replacement file and renamed over it must equal the same text converted to
 // a plain file, with the old file's permission bits, the original kept under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Language modules are files anyone can put beside the program: loading one,
 // looking resources up in it and reading its string table must give the
 // entries, a missing resource or a failed load, never a fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files are hand-edited data: any bytes must load (or fall back)
 // without a fault, and whatever the save writes must read back as the same
 // table and language.

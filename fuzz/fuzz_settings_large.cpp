@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files at the sizes a hostile or a very long-lived one reaches:
 // the input is a pattern whose parts are repeated up to tens of thousands of
 // times, with '#' standing for the repetition's number, so a few bytes make

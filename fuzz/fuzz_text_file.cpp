@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text file opened in the window is anyone's bytes. The file reader must
 // hand back exactly the file's bytes, or nothing when the file is over the
 // limit; the decoder must read each encoding as it is written and give text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text a language module carries reaches the user through a message
 // box, a window's design (captions, labels, list items, status text) or a
 // tool tip. The input is a module's string table; its texts are shown

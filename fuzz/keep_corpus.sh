@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Minimises each target's kept corpus (fuzz/corpus/<target>/) together with
 # what runs of a fuzz build found (BUILD_DIR/fuzz-corpus/<target>/), with
 # libFuzzer's -merge=1: the smallest set of inputs that covers as much, and

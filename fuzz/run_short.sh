@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a QUILMO_FUZZ build: first over the inputs that
 # once broke it (tests/data/fuzz-regressions/<target>/), then for SECONDS of
 # new inputs, starting from the corpora kept in fuzz/corpus/<target>/ (grown

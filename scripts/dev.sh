@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point for people and CI: installs what the build needs on Debian 12,
 # configures, builds, and then starts the program or runs every test.
 #   scripts/dev.sh run    set up what the program needs, build it, start it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program for 64-bit Windows, cross-built here with mingw-w64 and tested
 # under wine (`scripts/dev.sh windows` runs this after installing packages):
 #   1. Qt's qtbase 6.4.2 from Debian's source package, with only what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of Convert on a large pasted text, in the real main window.
 // Not a test: bench/memory/measure_memory.sh runs it and prints the figures.
 //   convert_memory [MEGABYTES [steps]]   (default 200 MB of UTF-8 text)

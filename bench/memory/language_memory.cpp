@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory across language switches: the program's four windows, switched
 // English -> Slovak -> Czech -> English ... as the Select language command
 // does it. Not a test: bench/memory/measure_memory.sh runs it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory of the two large-input paths, measured by /usr/bin/time -v:
 #   1. Convert in the main window on a pasted text of MEGABYTES (default 200);
 #   2. quilmo-convert streaming GIGABYTES (default 2) from a generator in both

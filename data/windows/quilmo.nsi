@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer: makensis -DVERSION=… -DSOURCE=<the installed folder>
 ; -DOUTPUT=<setup.exe> -DSIZE_KB=<its size> quilmo.nsi. Installs for all users into Program Files,
 ; with a Start-menu entry and an uninstaller listed in Apps & features;

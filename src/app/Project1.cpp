@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quilmo: strips the diacritical marks of Slovak and Czech letters from text.
 
 #include "Application.h"

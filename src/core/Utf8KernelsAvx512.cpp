@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "VectorKernels.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)

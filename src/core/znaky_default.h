@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The 46 default pairs: Slovak and Czech accented letters (and ö, ő, ü), small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting a regular file on several threads. Each thread takes the next
 // block, reads it with pread() into a buffer of its own and converts it into
 // a free output block, while it is still in that processor's cache. The

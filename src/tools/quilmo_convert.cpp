@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quilmo-convert: strips Slovak and Czech diacritics from files or standard
 // input with the pair table, writing to standard output, to a file (-o) or
 // back into each file (-i); or from the names of files (--names). Streams in fixed-size blocks, so memory use

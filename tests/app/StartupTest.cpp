@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up with a stored language whose module is damaged or
 // incomplete, and the settings it leaves for the next start.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every instruction set the machine has must give, on the same input, the
 // bytes the scalar path gives: the vector code is only ever a faster way to
 // the same result. QUILMO_VECTOR=avx2 (for instance) compares that path alone.

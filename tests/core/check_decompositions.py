@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the checked-in table of canonical decompositions against Python's
 Unicode normaliser: every code page 1250 character whose NFD differs from
 itself must be listed with its decomposition, and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings save cut short at every byte it writes: by a write error, by
 // the program being killed, and by a full disk. Each time the settings file
 // must be the previous one or the new one, whole, never missing or cut.

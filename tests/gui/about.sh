@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The About dialog: Alt+H, A shows it, 184 x 160, centred over the main
 # window; Esc closes it.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader reads, through the accessibility bus (AT-SPI): the
 # text box, the tool buttons and the menu commands have names (a command's
 # without its shortcut); in the About dialog the pictures have names and the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the accessibility tree of the named application as a screen reader
 # sees it, one object a line: "role|name|focused".
 import sys

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Paste, Convert (decomposed letters too), Copy all, Undo, Clear all, the empty-text error, Exit.
 . "$(dirname "$0")/lib.sh"
 start_program

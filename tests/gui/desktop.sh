@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started as the installed desktop entry starts it: the window's class is the
 # entry's StartupWMClass, and the settings go to ~/.config/quilmo, never to
 # the start folder (the home folder).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The characters editor: add a pair, delete a pair, Set defaults; the table
 # survives a restart. (The refused half-filled field is tested offscreen.)
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quilmo FILE: a UTF-8 file and its code page 1250 twin show the same text;
 # a file that is not text gives the error box and an empty box.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The keyboard alone, as a user without a mouse works: captions exactly as
 # designed, Alt with a letter that is no command and Tab type nothing, Undo
 # toggles, the About dialog is a utility window of the main window, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Select language: Slovak, Czech, back to English, each switch reaching the
 # menus (their access keys open the translated Help menu) and keeping the
 # text; the choice survives a restart through quilmo.ini.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the real-window scenarios: each runs the installed program in a
 # fresh folder of its own under Xvfb, drives it with xdotool and xclip, and
 # ends with "N passed, N failed". A failed check leaves a screenshot in the

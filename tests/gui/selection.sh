@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Paste (or drop, with "drop") from other programs that answer as broken or
 # hostile ones do: the window must go on answering once the reading's
 # deadline has passed, its memory must stay under the reading's cap, and no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A corrupt settings file gives the defaults; a folder that cannot be written
 # shows the error at exit and keeps the previous file.
 . "$(dirname "$0")/lib.sh"

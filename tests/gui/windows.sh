@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The characters editor under a window manager: it is transient for the main
 # window; minimising it minimises the program, and bringing the main window
 # back brings the editor back with the keys, so the program never sits

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the package's own tests (debian/tests) with autopkgtest on this
 # machine against the built package, as a distribution's test farm would.
 # Needs root: the package and the tests' dependencies are installed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built package with apt-get, as a user would, checks what it
 # put on the system and that both programs run from it, then purges it and
 # checks that nothing of it is left. Needs root; ends with "N passed, N failed".

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package a second time, as another builder would — in
 # another folder, another time zone, under another umask and locale — and
 # compares it byte for byte with the first build's packages, in the folder

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Qt Test program under wine: WINE PROGRAM [ARGUMENT...]. There a Qt
 # Test program writes nothing into a pipe, so its log goes to a file, shown
 # once it ends; the program's exit status is the test's. Wine hands the

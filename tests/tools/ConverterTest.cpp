@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter on several threads against the converter on one: the same
 // bytes out, the same findings, for inputs cut into blocks small enough that
 // every kind of cut between blocks is met many times over.

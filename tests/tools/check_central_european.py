@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every letter with a mark that code page 1250 holds goes, with
 quilmo-convert --table central-european, to the letter its canonical
 decomposition starts with (the stroke letters Ł, ł, Đ, đ, which have none,

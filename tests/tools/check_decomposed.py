@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Decomposed letters through quilmo-convert, checked against Python's Unicode
 normaliser: a character followed by a combining mark whose NFC composition
 is a letter of the default table becomes that letter's replacement; every

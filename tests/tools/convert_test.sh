@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end checks of quilmo-convert: what it prints, its exit status, and
 # that it streams sequences split between blocks. Ends with "N passed, N failed".
 set -u

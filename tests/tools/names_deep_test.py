@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """quilmo-convert --names -r on a chain of 20 000 folders, deeper than any
 path the system can name: every level is renamed with a small, bounded
 number of descriptors open (the walk runs under a limit of 64), and the

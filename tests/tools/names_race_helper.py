@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The attacker's side of names_race_test.sh, run as an unprivileged user:
 waits, spinning, until TRIGGER exists (quilmo-convert has begun renaming
 the tree), then renames FROM to TO at once and, given LINK, puts a symbolic

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quilmo-convert --names -r run by root on a tree another user owns, while
 # that user moves the tree's folders away under it: nothing outside the tree
 # it was given is ever renamed. Two moves, each raced RUNS times (default 100,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quilmo-convert --names on a folder tree: renames with -r, shows with -n,
 # never replaces (a clash is reported and left, status 1), renames links
 # without following them, reads names without any UTF-8 letter as code page

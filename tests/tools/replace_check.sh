@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quilmo-convert -i and -o where the replacement's rename differs by
 # platform, run through an emulator (wine for the Windows build):
 #   replace_check.sh WORK_DIR EMULATOR QUILMO_CONVERT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quilmo-convert's named outputs, -o FILE and --write-ini FILE, on devices,
 # descriptors, FIFOs and links: each is written as a shell's redirection
 # would write it, and none is ever replaced by a regular file. Run as root in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installer in a fresh wine prefix: installed silently (/S) into
 # Program Files with its Start-menu entry and its Apps & features entry
 # (name, version, publisher), the installed program started and ended, then

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the Windows scenarios: tests/gui/lib.sh's helpers (Xvfb, a
 # scratch folder, xdotool), and a wine prefix of the scenario's own in that
 # folder, made before anything starts: a program started in a prefix that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program's window under wine on Xvfb, as a user drives it with
 # the keyboard: Slovak typed (with a Slovak keyboard layout: xdotool types a
 # letter outside the layout as another one there), Convert, the switch to

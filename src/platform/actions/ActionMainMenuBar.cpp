@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ActionMainMenuBar.h"
 
 #include "Action.h"

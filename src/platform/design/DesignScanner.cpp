@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesignScanner.h"
 
 namespace quilmo::platform::design {

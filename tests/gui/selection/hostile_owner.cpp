@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A selection owner that answers the way a broken or hostile program may:
 // it holds the clipboard, or drags text onto a window and holds the drop's
 // selection, and answers every request for text in the one way it is told.

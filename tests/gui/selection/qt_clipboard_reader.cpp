@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own reading of a paste and a drop, to compare the text box with: a
 // window that on Ctrl+V takes the clipboard's text, and takes the text
 // dropped on it, as QPlainTextEdit does (hasText(), then text()). Each

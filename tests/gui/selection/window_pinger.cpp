@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a window stops answering: sends it the window manager's ping
 // (_NET_WM_PING, which a program answers from its event loop) every 50 ms
 // and times the answers.

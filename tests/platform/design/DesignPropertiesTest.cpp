@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Design values written to Q_PROPERTYs by name: the one path every plain
 // design property takes.
 

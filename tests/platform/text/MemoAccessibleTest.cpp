@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader hears of the text box: the changes it is told of,
 // and the character, word, sentence and line at, before and after an
 // offset, which must be Qt's own answers however long the text.

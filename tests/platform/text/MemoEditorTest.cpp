@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text box's own view: editing keys, caret places around marks and
 // pairs, widths kept true through edits of long lines, the mouse, pasted
 // line breaks, the input method and what a screen reader gets.
