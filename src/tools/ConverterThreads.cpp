@@ -12,8 +12,12 @@
 // for a free output block or for the writing to move on, the writing thread
 // for the block in turn) stays awake for about as long as its last wait
 // took, when there is a processor for every thread, and then sleeps until
-// woken; a helper not called sleeps at once. The output is byte for byte the
-// one a single thread gives.
+// woken; a helper not called sleeps at once. A helper that has lost its
+// processor to another program holds nothing up for long: the writing
+// thread converts the block in turn itself when it has waited several times
+// what a block takes, leaves out what the helper hands in for it, and goes
+// on alone for a while. The output is byte for byte the one a single thread
+// gives.
 //
 // A block's text runs from the first cut near its start to the first cut
 // near the next block's start, where a cut is a place before an ASCII byte:
@@ -66,13 +70,6 @@ constexpr int kGathered = 8;
 constexpr std::chrono::microseconds kLeastAwake{50};
 constexpr std::chrono::microseconds kMostAwake{500};
 
-void pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 // kNoCut when there is none, an empty piece too.
 std::size_t firstCut(const unsigned char* data, std::size_t size)
 {
@@ -80,12 +77,12 @@ std::size_t firstCut(const unsigned char* data, std::size_t size)
     return found == data + size ? kNoCut : static_cast<std::size_t>(found - data);
 }
 
-// The helpers that may take blocks, by their number, once stopped.
+// What m_called holds once stopped: every helper goes on, to find the stop.
 constexpr unsigned kStopped = ~0u;
 // The output blocks: two for each thread, shared, so that the helpers have
 // the writing thread's when it has no time to convert; at most 16, which
-// keeps the memory of a conversion under 8 MB on any number of threads. One
-// bit each in a word of free blocks, whose last bit says stop.
+// keeps a conversion on the threads used unasked under 8 MB. One bit each
+// in a word of free blocks, whose last bit says stop.
 constexpr unsigned kMostOutBlocks = 16;
 constexpr unsigned kStopBit = 1u << 31;
 
@@ -98,7 +95,7 @@ public:
     {
         while (m_held.exchange(true, std::memory_order_acquire)) {
             while (m_held.load(std::memory_order_relaxed))
-                pause();
+                relaxProcessor();
         }
     }
     void unlock() { m_held.store(false, std::memory_order_release); }
@@ -158,6 +155,9 @@ private:
         std::uint64_t runsFrom = 0;    // RunsOn: where its text starts
         int error = 0;                 // of a failed read
         int outBlock = -1;             // Ready: the output block it is in
+        // Converted by the writing thread while the helper that took it was
+        // late: what the helper hands in is left.
+        bool stolen = false;
     };
 
     void setUpWorkers(unsigned threads);
@@ -175,6 +175,8 @@ private:
     // Takes the next block, reads and converts it into the output block
     // given, and hands it in. False when reading failed.
     bool convertNext(Worker& worker, int outBlock);
+    // Reads block k into `read` (which may be `converted`) and converts it.
+    Block readAndConvert(std::uint64_t k, unsigned char* read, unsigned char* converted);
     Block cutAndConvert(std::uint64_t k, unsigned char* read, std::size_t size, unsigned char* converted);
     // A helper: converts blocks until stopped.
     void help(Worker& worker);
@@ -189,6 +191,17 @@ private:
 
     // On the starting thread, the one that writes.
     void lead(Worker& worker);
+    // How long this thread waits for the block in turn before it converts
+    // that itself: several times what a block takes, as its helper may have
+    // lost its processor to another program for milliseconds.
+    std::chrono::nanoseconds lateAfter() const
+    {
+        return std::chrono::nanoseconds(
+            std::max<std::int64_t>(4 * m_convertNanos.load(std::memory_order_relaxed), 200000));
+    }
+    // Converts block k itself, taken by a helper that is late, or by nobody
+    // yet; then goes on alone for a while. False when it cannot.
+    bool convertLate(Worker& worker, std::uint64_t k);
     // Whether this thread has time to convert blocks too: when no helper is
     // called, or those called take longer to read and convert a block than
     // this thread takes to write one for each of them.
@@ -247,9 +260,11 @@ private:
     std::atomic<bool> m_mayBeUtf8; // once not, nobody checks further
 
     // The writing thread's alone.
-    std::int64_t m_helpers = 0;    // started
-    std::int64_t m_writeNanos = 0; // a block's writing, on average
-    bool m_backlog = false;        // the reader of a pipe lags behind
+    std::int64_t m_helpers = 0;     // started
+    std::int64_t m_writeNanos = 0;  // a block's writing, on average
+    bool m_backlog = false;         // the reader of a pipe lags behind
+    std::uint64_t m_aloneUntil = 0; // after a helper was late, no helper is called before this block
+    PageAlignedBlock m_lateBlock;   // the output block of one converted late
     ConversionResult m_result;
     bool m_valid = true;
     bool m_multiByte = false;
@@ -278,6 +293,7 @@ void Converter::Parallel::setUpWorkers(unsigned threads)
                 buffers.addSpare();
             m_workers.emplace_back(i, buffers, m_spins);
         }
+        m_lateBlock = own.newOutBlock();
     } catch (const std::bad_alloc&) {
         // Fewer threads than asked for: the ones there are do the work.
     }
@@ -390,29 +406,39 @@ bool Converter::Parallel::convertNext(Worker& worker, int outBlock)
     const auto start = std::chrono::steady_clock::now();
     unsigned char* const converted = m_outBlocks[static_cast<std::size_t>(outBlock)];
     const std::uint64_t k = m_nextBlock.fetch_add(1, std::memory_order_relaxed);
-    unsigned char* const read = m_inPlace ? converted : worker.buffers->readAt();
-    const long got = readFully(m_from + k * m_block, read, m_block + m_reach);
-    Block done;
-    if (got < 0) {
-        done.state = Block::State::Failed;
-        done.error = errno;
-    } else {
-        done = cutAndConvert(k, read, static_cast<std::size_t>(got), converted);
-    }
+    Block done = readAndConvert(k, m_inPlace ? converted : worker.buffers->readAt(), converted);
     if (done.state == Block::State::Ready)
         done.outBlock = outBlock;
-    else
-        m_freeOutBlocks.setBits(1u << outBlock);
     m_lock.lock();
-    slot(k) = done;
+    // Written already, or being converted by the writing thread.
+    const bool stolen = k < m_turn.load(std::memory_order_relaxed) || slot(k).stolen;
+    if (!stolen)
+        slot(k) = done;
     m_lock.unlock();
+    if (stolen || done.state != Block::State::Ready)
+        m_freeOutBlocks.setBits(1u << outBlock);
     m_handedIn.add(1);
     // Two threads at once may lose one's update: the average lags a little.
-    const auto took = std::chrono::steady_clock::now() - start;
+    // A block that took far longer (a thread that lost its processor a
+    // while) counts as four times the average.
     const std::int64_t average = m_convertNanos.load(std::memory_order_relaxed);
-    m_convertNanos.store(average + (std::chrono::nanoseconds(took).count() - average) / 8,
-                         std::memory_order_relaxed);
+    std::int64_t took = std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
+    if (average > 0)
+        took = std::min(took, 4 * average);
+    m_convertNanos.store(average + (took - average) / 8, std::memory_order_relaxed);
     return done.state != Block::State::Failed;
+}
+
+Converter::Parallel::Block Converter::Parallel::readAndConvert(std::uint64_t k, unsigned char* read,
+                                                               unsigned char* converted)
+{
+    const long got = readFully(m_from + k * m_block, read, m_block + m_reach);
+    if (got >= 0)
+        return cutAndConvert(k, read, static_cast<std::size_t>(got), converted);
+    Block failed;
+    failed.state = Block::State::Failed;
+    failed.error = errno;
+    return failed;
 }
 
 Converter::Parallel::Block Converter::Parallel::cutAndConvert(std::uint64_t k, unsigned char* read,
@@ -484,6 +510,8 @@ bool Converter::Parallel::waitUntilCalled(const Worker& worker) const
 
 void Converter::Parallel::lead(Worker& worker)
 {
+    std::uint64_t awaited = kToTheEnd; // the block in turn waited for, since when
+    auto since = std::chrono::steady_clock::now();
     while (!isStopped()) {
         const unsigned seen = m_handedIn.load();
         writeReady();
@@ -496,8 +524,45 @@ void Converter::Parallel::lead(Worker& worker)
             }
         }
         // The block whose turn it is is still being converted.
-        m_handedIn.waitWhile(seen, worker.patience);
+        const std::uint64_t turn = m_turn.load(std::memory_order_relaxed);
+        const auto now = std::chrono::steady_clock::now();
+        if (turn != awaited) {
+            awaited = turn;
+            since = now;
+        }
+        const auto late = since + lateAfter();
+        if (now < late)
+            m_handedIn.waitWhile(seen, worker.patience, late - now);
+        else if (!convertLate(worker, turn))
+            m_handedIn.waitWhile(seen, worker.patience);
     }
+}
+
+bool Converter::Parallel::convertLate(Worker& worker, std::uint64_t k)
+{
+    m_lock.lock();
+    Block& late = slot(k);
+    const bool taken = k < m_nextBlock.load(std::memory_order_relaxed);
+    const bool stealing = taken && late.state == Block::State::Converting && !late.stolen && m_lateBlock;
+    if (stealing)
+        late.stolen = true;
+    m_lock.unlock();
+    if (!stealing && taken)
+        return false;
+    m_aloneUntil = k + kAhead;
+    m_called.store(0);
+    if (!taken) {
+        // Nobody has it: a helper called has not woken.
+        const int outBlock = takeOutBlock();
+        return outBlock >= 0 && convertNext(worker, outBlock);
+    }
+    unsigned char* const converted = m_lateBlock.get();
+    Block done = readAndConvert(k, m_inPlace ? converted : worker.buffers->readAt(), converted);
+    done.stolen = true;
+    m_lock.lock();
+    slot(k) = done;
+    m_lock.unlock();
+    return true;
 }
 
 void Converter::Parallel::writeReady()
@@ -631,8 +696,9 @@ void Converter::Parallel::callHelpers()
     // (sixteen threads on one processor took 50% longer than one).
     const std::int64_t needed =
         m_convertNanos.load(std::memory_order_relaxed) / std::max<std::int64_t>(m_writeNanos, 1) + 2;
+    const bool alone = m_backlog || m_turn.load(std::memory_order_relaxed) < m_aloneUntil;
     const unsigned called =
-        m_backlog ? 0 : static_cast<unsigned>(std::min({needed, m_helpers, std::int64_t{m_processors} - 1}));
+        alone ? 0 : static_cast<unsigned>(std::min({needed, m_helpers, std::int64_t{m_processors} - 1}));
     if (called != m_called.load())
         m_called.store(called);
 }

@@ -2,6 +2,7 @@
 #include "HelperThreads.h"
 
 #include <climits>
+#include <ctime>
 #include <linux/futex.h>
 #include <new>
 #include <sys/syscall.h>
@@ -11,18 +12,11 @@ namespace quilmo_convert {
 
 namespace {
 
-void pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-long futex(const std::atomic<unsigned>& word, int operation, unsigned value)
+long futex(const std::atomic<unsigned>& word, int operation, unsigned value, const timespec* timeout)
 {
     static_assert(sizeof(std::atomic<unsigned>) == sizeof(unsigned) &&
                   std::atomic<unsigned>::is_always_lock_free);
-    return ::syscall(SYS_futex, const_cast<std::atomic<unsigned>*>(&word), operation, value, nullptr, nullptr,
+    return ::syscall(SYS_futex, const_cast<std::atomic<unsigned>*>(&word), operation, value, timeout, nullptr,
                      0);
 }
 
@@ -81,27 +75,39 @@ unsigned HelperThreads::processorsAllowed()
     return static_cast<unsigned>(std::max(CPU_COUNT(&processors), 1));
 }
 
-unsigned WaitWord::waitWhile(unsigned from, Patience& patience) const
+unsigned WaitWord::waitWhile(unsigned from, Patience& patience, std::chrono::nanoseconds most) const
 {
     unsigned now = load();
     if (now != from)
         return now;
     const auto start = std::chrono::steady_clock::now();
-    for (auto until = start + patience.awake(); std::chrono::steady_clock::now() < until;) {
+    const auto end =
+        most == std::chrono::nanoseconds::max() ? std::chrono::steady_clock::time_point::max() : start + most;
+    for (auto until = std::min(start + patience.awake(), end); std::chrono::steady_clock::now() < until;) {
         for (int i = 0; i < 16; ++i) {
             if ((now = load()) != from) {
                 patience.waited(std::chrono::steady_clock::now() - start);
                 return now;
             }
-            pause();
+            relaxProcessor();
         }
     }
     // Counted before the word is looked at again, and the word changed
     // before the count is looked at (both in one order every thread sees):
     // either this sees the change or the change sees this sleeper.
     m_sleepers.fetch_add(1);
-    while ((now = m_value.load()) == from)
-        futex(m_value, FUTEX_WAIT_PRIVATE, from); // returns at once unless the word still is `from`
+    for (auto at = std::chrono::steady_clock::now(); (now = m_value.load()) == from && at < end;
+         at = std::chrono::steady_clock::now()) {
+        // Returns at once unless the word still is `from`.
+        if (end == std::chrono::steady_clock::time_point::max()) {
+            futex(m_value, FUTEX_WAIT_PRIVATE, from, nullptr);
+        } else {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - at).count();
+            const timespec timeout{static_cast<time_t>(left / 1000000000),
+                                   static_cast<long>(left % 1000000000)};
+            futex(m_value, FUTEX_WAIT_PRIVATE, from, &timeout);
+        }
+    }
     m_sleepers.fetch_sub(1, std::memory_order_relaxed);
     patience.waited(std::chrono::steady_clock::now() - start);
     return now;
@@ -110,7 +116,7 @@ unsigned WaitWord::waitWhile(unsigned from, Patience& patience) const
 void WaitWord::wake()
 {
     if (m_sleepers.load() != 0)
-        futex(m_value, FUTEX_WAKE_PRIVATE, INT_MAX);
+        futex(m_value, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
 }
 
 } // namespace quilmo_convert

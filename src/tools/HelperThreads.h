@@ -11,6 +11,15 @@
 
 namespace quilmo_convert {
 
+// Tells the processor that this thread spins waiting for another: it then
+// leaves the core to its other thread and draws less power.
+inline void relaxProcessor()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Threads started away from the processor the starting thread runs on, and
 // joined when this goes. Left to the scheduler, a new thread may wait on the
 // busy starting processor for milliseconds before it is moved to an idle
@@ -94,9 +103,10 @@ public:
         return m_value.compare_exchange_weak(expected, to, std::memory_order_acquire);
     }
 
-    // Until the word is no longer `from`, awake for a while first; returns
-    // what it is then.
-    unsigned waitWhile(unsigned from, Patience& patience) const;
+    // Until the word is no longer `from`, awake for a while first, or for
+    // `most` at most; returns what it is then.
+    unsigned waitWhile(unsigned from, Patience& patience,
+                       std::chrono::nanoseconds most = std::chrono::nanoseconds::max()) const;
 
 private:
     void wake();

@@ -22,6 +22,7 @@
 #include <random>
 #include <sched.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -64,6 +65,36 @@ int threadCount()
 std::atomic<int> watched{-1};
 std::atomic<int> mostThreadsAtARead{0};
 
+// A helper that loses its processor for long: the first read of `fd` by a
+// thread other than the starting one is held until `out` has grown to
+// `size` bytes, or for 20 s at most.
+struct LateHelper
+{
+    const int fd;
+    const int out;
+    const off_t size;
+    std::atomic<bool> held{false};
+    bool timedOut = false;
+};
+std::atomic<LateHelper*> lateHelper{nullptr};
+
+void holdUpAHelper(int fd)
+{
+    LateHelper* late = lateHelper.load();
+    if (late == nullptr || fd != late->fd || ::gettid() == ::getpid() || late->held.exchange(true))
+        return;
+    for (int waited = 0;; ++waited) {
+        struct stat out;
+        if (::fstat(late->out, &out) == 0 && out.st_size >= late->size)
+            return;
+        if (waited == 20000) {
+            late->timedOut = true;
+            return;
+        }
+        ::usleep(1000);
+    }
+}
+
 // Set to make the next allocation of this thread fail.
 thread_local bool failNextAllocation = false;
 
@@ -101,6 +132,7 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
              now > most && !mostThreadsAtARead.compare_exchange_weak(most, now);)
             ;
     }
+    holdUpAHelper(fd);
     Shrinking* file = shrinking.load();
     if (file != nullptr && fd == file->fd) {
         if (offset > file->runaway) {
@@ -441,6 +473,38 @@ TEST(ConverterThreads, takeTheProcessorsAllowedOnEveryOutput)
         }
     }
     ::sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+// A helper that loses its processor for long holds nothing up: the writing
+// thread converts the block it took itself, and what the helper hands in
+// later is left out.
+TEST(ConverterThreads, goOnPastALateHelper)
+{
+    if (HelperThreads::processorsAllowed() < 2)
+        GTEST_SKIP() << "one processor";
+    std::mt19937 random(11);
+    std::string input;
+    while (input.size() < 20000)
+        input += randomText(random, 100) + "\n";
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp1250}) {
+        SCOPED_TRACE(encoding == Encoding::Utf8 ? "UTF-8" : "cp1250");
+        const std::string expected = convert(input, encoding, 1, BlockSizes{}).output;
+        TemporaryFile in(input);
+        TemporaryFile out("");
+        Options options;
+        options.input = encoding;
+        options.output = encoding;
+        options.threads = 2;
+        Converter converter(options, defaultTable(), kSmallBlocks);
+        LateHelper late{in.fd(), out.fd(), static_cast<off_t>(expected.size())};
+        lateHelper = &late;
+        const ConversionResult result = converter.convert(in.fd(), out.fd(), nullptr);
+        lateHelper = nullptr;
+        ASSERT_TRUE(late.held);
+        EXPECT_FALSE(late.timedOut) << "the writing waited for the late helper";
+        EXPECT_EQ(result.readError, 0);
+        EXPECT_EQ(out.contents(), expected);
+    }
 }
 
 // A thread that start() does not report started must not run: nothing
