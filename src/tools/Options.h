@@ -28,7 +28,7 @@ struct Options
     bool recursive = false;   // -r
     bool dryRun = false;      // -n
     bool verbose = false;     // -v
-    unsigned threads = 0;     // --threads; 0 for as the output suits
+    unsigned threads = 0;     // --threads; 0 for Converter::defaultThreads()
     std::vector<std::string> files;
 };
 
