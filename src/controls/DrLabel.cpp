@@ -176,9 +176,8 @@ void TDRLabel::paintLabel(QPainter& painter)
     // on a dark desktop they are lightened until they read. A colour the
     // theme gives (a system colour) is made to read on any face.
     const QColor face = isTransparent() ? widget()->palette().color(QPalette::Window) : toQColor(color());
-    const QColor pen = isThemeColor(fontColor) ? readableOn(toQColor(fontColor), face)
-                                               : designColorOn(toQColor(fontColor), face);
-    painter.setPen(widget()->isEnabled() ? pen : toQColor(kGrayText));
+    painter.setPen(widget()->isEnabled() ? textColorOn(fontColor, toQColor(fontColor), face)
+                                         : toQColor(kGrayText));
     painter.drawText(client, flags, text);
 }
 

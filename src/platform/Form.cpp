@@ -406,14 +406,14 @@ void TForm::applyBorder()
     // Every other window but the main one is a dialog, so the desktop keeps
     // it with the main window (transient for it); it keeps its minimise box.
 #ifdef Q_OS_WIN
-    if (tool)
-        flags = Qt::Tool;
-    else if (dialog || belongsToMainWindow())
-        flags = Qt::Dialog;
+    constexpr bool kToolWindowLook = true;
 #else
-    if (tool || dialog || belongsToMainWindow())
-        flags = Qt::Dialog;
+    constexpr bool kToolWindowLook = false;
 #endif
+    if (tool && kToolWindowLook)
+        flags = Qt::Tool;
+    else if (tool || dialog || belongsToMainWindow())
+        flags = Qt::Dialog;
     if (m_borderStyle == TFormBorderStyle::bsNone) {
         flags |= Qt::FramelessWindowHint;
     } else {

@@ -198,17 +198,11 @@ std::string parseOptions(int argc, char** argv, Options& options)
             options.threads = static_cast<unsigned>(threads);
         } else if (arg == "--names") {
             options.names = true;
-        } else if (arg == "--recursive") {
+        } else if (arg == "--recursive" || arg == "-r") {
             options.recursive = true;
-        } else if (arg == "--dry-run") {
+        } else if (arg == "--dry-run" || arg == "-n") {
             options.dryRun = true;
-        } else if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "-r") {
-            options.recursive = true;
-        } else if (arg == "-n") {
-            options.dryRun = true;
-        } else if (arg == "-v") {
+        } else if (arg == "--verbose" || arg == "-v") {
             options.verbose = true;
         } else if (arguments.isLong("--encoding") || arguments.isLong("--to")) {
             const std::string_view name = arguments.isLong("--to") ? "--to" : "--encoding";

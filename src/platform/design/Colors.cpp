@@ -164,6 +164,11 @@ QColor designColorOn(const QColor& text, const QColor& face)
     return lightFace ? text : readableOn(text, face);
 }
 
+QColor textColorOn(TColor source, const QColor& text, const QColor& face)
+{
+    return isThemeColor(source) ? readableOn(text, face) : designColorOn(text, face);
+}
+
 void keepTextReadable(QPalette& palette, bool designText)
 {
     static constexpr std::array<std::pair<QPalette::ColorRole, QPalette::ColorRole>, 3> kTextOnFace = {{

@@ -47,6 +47,9 @@ QColor readableOn(const QColor& text, const QColor& face);
 // is the design's red, though it contrasts less than 4.5:1), and readableOn
 // the face where a dark theme has changed it.
 QColor designColorOn(const QColor& text, const QColor& face);
+// Text of the colour `source` (drawn as `text`) on `face`: designColorOn for
+// a colour the design set, readableOn for one the theme gives.
+QColor textColorOn(TColor source, const QColor& text, const QColor& face);
 // Makes the text roles of a palette read on the faces they are drawn on
 // (window text on the window, button text on the button, text on the
 // base), in the active and inactive groups; the disabled group is meant

@@ -221,7 +221,7 @@ void TLabel::paintLabel(QPainter& painter)
         // system colour) is made to read on any face.
         const QColor text = label->palette().color(QPalette::WindowText);
         const QColor face = label->palette().color(QPalette::Window);
-        painter.setPen(isThemeColor(font().color) ? readableOn(text, face) : designColorOn(text, face));
+        painter.setPen(textColorOn(font().color, text, face));
         painter.drawText(area, flags, m_caption);
     } else {
         painter.setPen(toQColor(clBtnHighlight));
